@@ -1,0 +1,10 @@
+#include "app/cli.h"
+
+#include <cstdio>
+
+int RunCli(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  std::fputs("boq-cli: not yet available\n", stderr);
+  return 2;
+}

@@ -1,0 +1,107 @@
+// The brain: everything the program has learned, and the operations that
+// reset it, count and fetch its sentences, rebuild the sentence pointers and
+// find the word of highest weight.
+//
+// Dictionary        entries (Word, Weight) between explicit bounds; an entry's
+//                   index is its WordCode. One entry with an empty Word counts
+//                   as an empty dictionary.
+// Vocabulary        "\xFF\xFF" sentence1 "\xFF\xFF" sentence2 "\xFF\xFF" ...
+// SentencePointers  1-based position of each sentence's first character, lower
+//                   bound 1; the single entry 0 means no sentence at all.
+// History           two lists of ten CodeStrings, indices 1 to 10.
+//
+// The tables change only through the methods below, so that anything kept
+// beside them stays in step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brain/bounded_array.h"
+#include "brain/code_string.h"
+
+class Display;
+
+struct DictEntry {
+  std::string Word;
+  int32_t Weight = 0;
+  bool operator==(const DictEntry&) const = default;
+};
+
+struct SwapEntry {
+  std::string Word1;
+  std::string Word2;
+};
+
+// The fixed generator of answer draws: it starts from the same state at every
+// program start and is never reseeded. Tests may queue draws of their own.
+class RandomDraws {
+ public:
+  float Next();
+  void Inject(std::vector<float> draws);
+
+ private:
+  uint32_t state_ = 327680;
+  std::vector<float> injected_;
+  size_t next_injected_ = 0;
+};
+
+class Brain {
+ public:
+  Brain();
+
+  // Dictionary.
+  const BoundedArray<DictEntry>& Dictionary() const { return dictionary_; }
+  const std::string& Word(int32_t index) const { return dictionary_[index].Word; }
+  int32_t Weight(int32_t index) const { return dictionary_[index].Weight; }
+  void SetWeight(int32_t index, int32_t weight) { dictionary_[index].Weight = weight; }
+  // One entry with an empty Word.
+  bool IsDictionaryEmpty() const;
+  // Lowest index whose Word equals word exactly, or nothing.
+  bool FindWord(std::string_view word, int32_t& index) const;
+  // Enters a word that is not yet known at the top (reusing the entry of an
+  // empty dictionary) and returns its index. Its weight is left as it is.
+  int32_t AppendWord(std::string word);
+  // Copies the last entry over entry w, rewrites the last entry's aligned codes
+  // in the Vocabulary to w, and drops the last entry. The caller has checked
+  // that no sentence uses w. The only entry of the table is emptied instead.
+  void MoveLastWordOver(int32_t w);
+
+  // Vocabulary and sentence pointers.
+  const std::string& Vocabulary() const { return vocabulary_; }
+  const BoundedArray<int32_t>& SentencePointers() const { return pointers_; }
+  void SetSentencePointers(BoundedArray<int32_t> pointers) { pointers_ = std::move(pointers); }
+  void SetSentencePointer(int32_t i, int32_t value) { pointers_[i] = value; }
+  // Appends c and a closing SentenceMark and points a new last pointer at it.
+  void AppendSentence(const CodeString& c);
+  // Removes count characters at 0-based offset from the Vocabulary.
+  void EraseFromVocabulary(size_t offset, size_t count);
+  // Replaces the three stored tables at once (loading a file).
+  void ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
+                     std::string vocabulary);
+  void ReplaceVocabulary(std::string vocabulary);
+
+  BoundedArray<CodeString> History[2];
+  std::vector<SwapEntry> SwapTable;
+  int32_t LanguageCode = 0;
+  std::string Keyword;
+  int16_t BuildDepth = 0;
+  RandomDraws Random;
+
+ private:
+  BoundedArray<DictEntry> dictionary_;
+  std::string vocabulary_;
+  BoundedArray<int32_t> pointers_;
+};
+
+void ResetBrain(Brain& brain, Display& display);
+// Shifts list one place down and puts c in its highest entry.
+void RecordHistory(BoundedArray<CodeString>& list, const CodeString& c);
+void RebuildPointers(Brain& brain, Display& display, int16_t first);
+int32_t SentenceCount(const Brain& brain);
+CodeString tkGetSentence(const Brain& brain, Display& display, int16_t i);
+int32_t TopWeightIndex(const Brain& brain);
+// True when "\xFF\xFF" c "\xFF\xFF" occurs in the Vocabulary: c is a learned sentence.
+bool IsKnownSentence(const Brain& brain, const CodeString& c);

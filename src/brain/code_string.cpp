@@ -1,0 +1,50 @@
+#include "brain/code_string.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+WordCode NarrowToWordCode(int32_t index) {
+  if (index < -32768 || index > 32767) throw std::overflow_error("overflow");
+  return static_cast<WordCode>(index);
+}
+
+std::string EncodeWordCode(WordCode code) {
+  const auto bits = static_cast<uint16_t>(code);
+  return std::string{static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+}
+
+WordCode DecodeWordCode(std::string_view s) {
+  const auto lo = static_cast<uint8_t>(s.size() > 0 ? s[0] : 0);
+  const auto hi = static_cast<uint8_t>(s.size() > 1 ? s[1] : 0);
+  return static_cast<WordCode>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
+int32_t CountAligned(std::string_view find, std::string_view text) {
+  int32_t count = 0;
+  for (size_t p = text.find(find); p != std::string_view::npos; p = text.find(find, p + 1)) {
+    if (p % 2 == 0) ++count;
+  }
+  return count;
+}
+
+void ReplaceAll(std::string& text, std::string_view find, std::string_view replacement) {
+  // Nothing before the last hit minus the length of find can match again, so
+  // the search resumes there instead of at the start; the result is the same.
+  size_t p = text.find(find);
+  while (p != std::string::npos) {
+    text.replace(p, find.size(), replacement);
+    const size_t resume = p >= find.size() - 1 ? p - (find.size() - 1) : 0;
+    p = text.find(find, resume);
+  }
+}
+
+void ReplaceMarked(std::string& text, std::string_view find, std::string_view replacement) {
+  if (text.find(find) == std::string::npos) return;
+  ReplaceAll(text, find, "^^^");
+  ReplaceAll(text, "^^^", replacement);
+}
+
+void RemoveSpaceBefore(std::string& text, char mark) {
+  const char find[2] = {' ', mark};
+  ReplaceAll(text, std::string_view(find, 2), std::string_view(&mark, 1));
+}

@@ -1,0 +1,37 @@
+// Word codes and code strings. A learned sentence is never stored as text:
+// each word is its 16-bit WordCode, written as two characters (low byte first),
+// and sentences in the Vocabulary are separated by the SentenceMark "\xFF\xFF".
+// Positions are 0-based here; a code starts at an even offset, so an odd hit
+// straddles two codes and stands for no word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using WordCode = int16_t;
+using CodeString = std::string;
+
+inline constexpr std::string_view kSentenceMark = "\xFF\xFF";
+inline constexpr WordCode kSentenceMarkCode = -1;
+inline constexpr int32_t kMaxWordIndex = 32767;
+inline constexpr int32_t kMaxSentences = 32767;
+
+// Throws std::overflow_error when index has no 16-bit form.
+WordCode NarrowToWordCode(int32_t index);
+
+std::string EncodeWordCode(WordCode code);
+// Reads the first two characters; missing characters count as code 0.
+WordCode DecodeWordCode(std::string_view s);
+
+// Aligned (even-offset) occurrences of find in text; overlapping hits count.
+int32_t CountAligned(std::string_view find, std::string_view text);
+
+// Replaces every occurrence, searching again after each replacement, so that
+// occurrences formed by a replacement are replaced too. replacement must not
+// contain find.
+void ReplaceAll(std::string& text, std::string_view find, std::string_view replacement);
+// Replaces each occurrence once, left to right, through the marker "^^^".
+void ReplaceMarked(std::string& text, std::string_view find, std::string_view replacement);
+// Removes every space directly in front of mark.
+void RemoveSpaceBefore(std::string& text, char mark);

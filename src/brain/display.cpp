@@ -1,0 +1,28 @@
+#include "brain/display.h"
+
+#include <cstdlib>
+
+void Display::BusyOn() {
+  ++busy_counter_;
+  if (busy_counter_ > 0) {
+    ShowBusyPointer(true);
+    ProcessEvents();
+  }
+}
+
+void Display::BusyOff() {
+  --busy_counter_;
+  if (busy_counter_ == 0) ShowBusyPointer(false);
+}
+
+void Display::AbortProgram() { std::exit(EXIT_FAILURE); }
+
+bool AskRetryAfterError(Display& display, const std::string& routine, int error_number,
+                        const std::string& description) {
+  const std::string text = routine + ": Error " + std::to_string(error_number) + "\n(" +
+                           description + ")";
+  const MessageResult answer = display.ShowMessage(text, kAppTitle, MessageIcon::kCritical,
+                                                   MessageButtons::kAbortRetryIgnore);
+  if (answer == MessageResult::kAbort) display.AbortProgram();
+  return answer == MessageResult::kRetry;
+}

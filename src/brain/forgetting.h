@@ -1,0 +1,16 @@
+// Forgetting words and sentences. Deleting a word moves the last Dictionary
+// entry into its place, and every code of the moved word is rewritten.
+#pragma once
+
+#include "brain/brain.h"
+
+class Display;
+
+// Refuses (message, false) while a sentence uses the word.
+bool DeleteWord(Brain& brain, Display& display, WordCode w);
+// Removes exactly sentence i and one of its marks; no other byte changes.
+void DeleteSentence(Brain& brain, Display& display, int16_t i);
+// First sentence from i on holding tk at a code boundary; 0 if none.
+int16_t GetNextSentenceWith(const Brain& brain, int16_t i, const CodeString& tk);
+// Deletes every sentence that holds the word tk_word.
+void Destroy(Brain& brain, Display& display, const CodeString& tk_word);

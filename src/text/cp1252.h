@@ -1,0 +1,19 @@
+// Windows-1252 is the brain's character set. These convert at the edges only:
+// the terminal, the Qt widgets and imported UTF-8 files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A character with no Windows-1252 form becomes "?".
+std::string Utf8ToCp1252(std::string_view utf8);
+std::string Cp1252ToUtf8(std::string_view text);
+char32_t Cp1252ToCodePoint(unsigned char c);
+bool IsValidUtf8(std::string_view bytes);
+// Valid UTF-8 is converted; anything else is taken as Windows-1252 already.
+std::string FromOutsideText(std::string_view bytes);
+
+// The brain's own case rules: lower case maps A-Z, C0-DE except D7, and
+// 8A 8C 8E 9F to their small forms.
+char LowerCp1252(char c);
+std::string LowerCp1252(std::string_view text);
