@@ -3,6 +3,7 @@
 // of each word goes to its counterpart in the other grammatical person.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "brain/brain.h"
@@ -11,6 +12,11 @@ class Display;
 
 inline constexpr const char* kVocabularyFull = "Vocabolario pieno!";
 
+// The CodeString of a line about to be learned. The line is refused (message
+// shown, std::nullopt, brain unchanged) when its new words do not fit in the
+// Dictionary ("Dizionario pieno!") or when it is a new sentence and the
+// Vocabulary already holds 32767 sentences ("Vocabolario pieno!").
+std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text);
 // Tokenizes text, adds it as a sentence and records it in the second History
 // list. Returns false when the line was refused ("Dizionario pieno!" or
 // "Vocabolario pieno!"): then nothing of the brain changed.
@@ -20,5 +26,13 @@ bool LearnLine(Brain& brain, Display& display, std::string_view text);
 // already 32767 is refused with "Vocabolario pieno!" before any weight
 // changes; returns false then.
 bool AddSentence(Brain& brain, Display& display, const CodeString& c);
+// True when AddSentence would find c already present: "\xFF\xFF" c "\xFF\xFF"
+// occurs in "\xFF\xFF" followed by the Vocabulary. The empty c always is.
+bool IsPresentSentence(const Brain& brain, const CodeString& c);
+// Raises the weight of w's person-swapped counterpart (or of w itself):
+// weight * (length + 1) + 1, restarting from 1 ("Ouch!") past 32 bits.
 void Increase(Brain& brain, Display& display, WordCode w);
+// Weight becomes the nearest integer to sqrt(weight) + 1. A code outside the
+// Dictionary throws std::out_of_range, a negative weight
+// std::invalid_argument.
 void Decrease(Brain& brain, Display& display, WordCode w);
