@@ -1,0 +1,12 @@
+// The splash window: the program's icon, title, version and company, shown
+// while the main window loads. No title bar, no task bar entry, centred.
+#pragma once
+
+#include <QWidget>
+
+class frmSplash : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit frmSplash(QWidget* parent = nullptr);
+};
