@@ -3,14 +3,11 @@
 // showing the weight and occurrences of a selected word. Runs on the
 // offscreen platform unless another is asked for.
 
-// <QApplication> declares X11's Display type in the global namespace, where
-// the brain's Display interface lives; renamed here, the two never meet.
-#define Display QtX11Display
-#include <QApplication>
-#undef Display
-
 #include <benchmark/benchmark.h>
 
+// Before the other Qt headers, which may declare X11's Display.
+#include "ui/qt_application.h"
+// Qt and the standard library.
 #include <QAbstractItemModel>
 #include <QListView>
 #include <QTabWidget>

@@ -1,13 +1,9 @@
 // The options dialog on the offscreen platform, driven through its controls
 // with a headless display that answers every question from a script.
 
-// <QApplication> declares X11's Display type in the global namespace, where
-// the brain's Display interface lives; renamed here, the two never meet.
-#define Display QtX11Display
-#include <QApplication>
-#include <QTest>
-#undef Display
-
+// Before the other Qt headers, which may declare X11's Display.
+#include "ui/qt_application.h"
+// Qt and the standard library.
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
