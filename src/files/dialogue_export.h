@@ -15,6 +15,12 @@ struct ColouredText {
   Colour colour;
 };
 
+// RTF in code page 1252: one colour table entry per colour used, a paragraph
+// per line.
 std::string DialogueToRtf(const std::vector<ColouredText>& runs);
+// The characters without formatting, as UTF-8 with LF line ends.
 std::string DialogueToPlainText(const std::vector<ColouredText>& runs);
-Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path);
+// Writes through a temporary file beside the target; a failure is shown
+// through display (naming the file) and returned, and an old file stays.
+Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path,
+                      Display& display);

@@ -1,0 +1,226 @@
+#include "files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "text/cp1252.h"
+
+namespace {
+
+constexpr size_t kWriteBuffer = size_t{1} << 20;
+
+bool WriteAll(int fd, const char* data, size_t size, int& error_number) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_number = errno;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DisplayName(const std::filesystem::path& path) {
+  return FromOutsideText(path.string());
+}
+
+std::string ItalianReason(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return "il file o la cartella non esiste";
+    case EACCES:
+    case EPERM:
+      return "permesso negato";
+    case EISDIR:
+      return "\xE8 una cartella";
+    case ENOTDIR:
+      return "una parte del percorso non \xE8 una cartella";
+    case EINVAL:
+      return "non \xE8 un file normale";
+    case ENOSPC:
+      return "spazio su disco esaurito";
+    case EDQUOT:
+      return "quota del disco superata";
+    case EROFS:
+      return "il disco \xE8 di sola lettura";
+    case ENAMETOOLONG:
+      return "nome troppo lungo";
+    case EIO:
+      return "errore di lettura o scrittura sul disco";
+    case EMFILE:
+    case ENFILE:
+      return "troppi file aperti";
+    case EFBIG:
+      return "file troppo grande";
+    case EBUSY:
+    case ETXTBSY:
+      return "file in uso";
+    default:
+      return FromOutsideText(std::strerror(error_number));
+  }
+}
+
+FileReader::~FileReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool FileReader::Open(const std::filesystem::path& path, int& error_number) {
+  // Non-blocking, so that a pipe or a device cannot hang the open; only a
+  // regular file is read at all.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error_number = errno;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_number = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return false;
+  }
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    error_number = errno;
+    ::close(fd);
+    return false;
+  }
+  size_ = static_cast<uint64_t>(st.st_size);
+  position_ = 0;
+  return true;
+}
+
+bool FileReader::Read(uint64_t count, std::string& out) {
+  if (count > Remaining()) return false;
+  const size_t old_size = out.size();
+  out.resize(old_size + count);
+  const size_t got = std::fread(out.data() + old_size, 1, count, file_);
+  if (got != count) {
+    // The file shrank while it was read, or the disk failed.
+    out.resize(old_size);
+    position_ = size_;
+    return false;
+  }
+  position_ += count;
+  return true;
+}
+
+bool FileReader::ReadInt16(int16_t& value) {
+  std::string bytes;
+  if (!Read(2, bytes)) return false;
+  value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[0]) |
+                                                     static_cast<unsigned char>(bytes[1]) << 8));
+  return true;
+}
+
+SafeFileWriter::~SafeFileWriter() { Discard(); }
+
+bool SafeFileWriter::Open(const std::filesystem::path& target, int& error_number) {
+  std::error_code ec;
+  target_ = target;
+  // Saving through a link replaces the file it points to, not the link.
+  if (std::filesystem::is_symlink(target, ec)) {
+    const auto resolved = std::filesystem::weakly_canonical(target, ec);
+    if (!ec) target_ = resolved;
+  }
+  if (!target_.has_filename()) {
+    error_number = EISDIR;
+    return false;
+  }
+  const std::filesystem::path folder =
+      target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+  const std::string base = "." + target_.filename().string() + ".tmp" + std::to_string(::getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = folder / (base + "-" + std::to_string(attempt));
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) break;
+    if (errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    error_number = errno;
+    temporary_.clear();
+    return false;
+  }
+  // A replaced file keeps its permissions.
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    (void)::fchmod(fd_, st.st_mode & 07777);
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool SafeFileWriter::Write(std::string_view bytes, int& error_number) {
+  if (fd_ < 0) {
+    error_number = EBADF;
+    return false;
+  }
+  if (buffer_.size() + bytes.size() <= kWriteBuffer) {
+    buffer_.append(bytes);
+    return true;
+  }
+  if (!Flush(error_number)) return false;
+  if (bytes.size() >= kWriteBuffer) return WriteAll(fd_, bytes.data(), bytes.size(), error_number);
+  buffer_.append(bytes);
+  return true;
+}
+
+bool SafeFileWriter::Flush(int& error_number) {
+  if (buffer_.empty()) return true;
+  if (!WriteAll(fd_, buffer_.data(), buffer_.size(), error_number)) return false;
+  buffer_.clear();
+  return true;
+}
+
+bool SafeFileWriter::Commit(int& error_number) {
+  if (fd_ < 0) {
+    error_number = EBADF;
+    return false;
+  }
+  if (!Flush(error_number)) return false;
+  if (::fsync(fd_) != 0) {
+    error_number = errno;
+    return false;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    error_number = errno;
+    return false;
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error_number = errno;
+    return false;
+  }
+  temporary_.clear();
+  // Make the new directory entry durable as well; a failure here loses nothing.
+  const std::filesystem::path folder =
+      target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void SafeFileWriter::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  buffer_.clear();
+}

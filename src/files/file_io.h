@@ -1,0 +1,70 @@
+// File helpers shared by the vocabulary files, the import and the export:
+// a reader that knows how many bytes are left before it allocates, and a
+// writer that never leaves a half-written target behind.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The name of a file as the messages show it, in Windows-1252.
+std::string DisplayName(const std::filesystem::path& path);
+// An Italian description of a system error number ("permesso negato").
+std::string ItalianReason(int error_number);
+
+// Reads a regular file front to back. Every read states how many bytes it
+// needs; a read that the rest of the file cannot satisfy fails without reading.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  // False with error_number set when the file cannot be opened or is not a
+  // regular file.
+  bool Open(const std::filesystem::path& path, int& error_number);
+  uint64_t Size() const { return size_; }
+  uint64_t Position() const { return position_; }
+  uint64_t Remaining() const { return size_ - position_; }
+
+  // Appends count bytes to out. False (and nothing appended) when fewer than
+  // count bytes are left or the read fails.
+  bool Read(uint64_t count, std::string& out);
+  // A 16-bit field, low byte first.
+  bool ReadInt16(int16_t& value);
+
+ private:
+  std::FILE* file_ = nullptr;
+  uint64_t size_ = 0;
+  uint64_t position_ = 0;
+};
+
+// Writes a file through a temporary file in the target's folder. Commit
+// flushes it to disk, closes it and renames it over the target; a writer
+// destroyed without a successful Commit removes the temporary file, so the
+// old target stays exactly as it was.
+class SafeFileWriter {
+ public:
+  SafeFileWriter() = default;
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+  ~SafeFileWriter();
+
+  // Each returns false with error_number set on failure; after a failure the
+  // writer only cleans up.
+  bool Open(const std::filesystem::path& target, int& error_number);
+  bool Write(std::string_view bytes, int& error_number);
+  bool Commit(int& error_number);
+
+ private:
+  bool Flush(int& error_number);
+  void Discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  std::string buffer_;
+};

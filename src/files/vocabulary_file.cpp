@@ -1,0 +1,585 @@
+#include "files/vocabulary_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "brain/display.h"
+#include "brain/forgetting.h"
+#include "files/file_io.h"
+
+namespace {
+
+constexpr std::string_view kMagic = "BOQv";
+// The first characters of the major, minor and revision numbers of 5.0.8.
+constexpr std::string_view kVersionText = "5.08";
+constexpr int32_t kMaxWordLength = 32767;
+constexpr uint64_t kMaxVocabularyLength = std::numeric_limits<int32_t>::max();
+// Bytes of a dictionary entry without its word: weight and word length.
+constexpr uint64_t kEntryBytes = 6;
+
+// Halves go to the even neighbour: 0.5 gives 0, 1.5 and 2.5 give 2.
+int32_t RoundHalfEven(double x) {
+  const double down = std::floor(x);
+  const double diff = x - down;
+  if (diff < 0.5) return static_cast<int32_t>(down);
+  if (diff > 0.5) return static_cast<int32_t>(down) + 1;
+  const auto d = static_cast<int32_t>(down);
+  return d % 2 == 0 ? d : d + 1;
+}
+
+// About ten progress reports per table. A table whose upper bound is 5 or
+// less has step 0 and reports at every index.
+int32_t ProgressStep(int32_t high) { return RoundHalfEven(high / 10.0); }
+bool IsProgressIndex(int32_t i, int32_t step) { return step == 0 || i % step == 0; }
+float Percent(int64_t part, int64_t whole) {
+  if (whole <= 0) return 100.0f;
+  return static_cast<float>(part) / static_cast<float>(whole) * 100.0f;
+}
+
+// The whole-number percentage of the status line, halves away from zero.
+std::string PercentText(uint64_t part, uint64_t whole) {
+  const long percent = whole == 0 ? 100 : std::lround(100.0 * part / whole);
+  return std::to_string(percent) + "%";
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "\"" + DisplayName(path) + "\""; }
+
+Status RefuseLoad(Display& display, const std::filesystem::path& path, const std::string& problem) {
+  const std::string text = "Impossibile caricare il file " + Quoted(path) + ": " + problem +
+                           ".\nIl vocabolario in memoria non \xE8 cambiato.";
+  display.Beep();
+  display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
+  display.SetStatus("Caricamento interrotto!");
+  return Status::Error(text);
+}
+
+Status RefuseNotBoq(Display& display, const std::filesystem::path& path) {
+  const std::string text = Quoted(path) + " non \xE8 un file vocabolario di BOQ !";
+  display.Beep();
+  display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
+  display.SetStatus("Caricamento interrotto!");
+  return Status::Error(text);
+}
+
+const char* const kTruncated = "il file finisce prima dei dati che annuncia";
+
+std::string Range(int32_t low, int32_t high) {
+  return " (" + std::to_string(low) + ".." + std::to_string(high) + ")";
+}
+
+// A Dictionary may start at 0 (older layouts) or 1, never below: a negative
+// code would collide with the SentenceMark.
+std::string CheckDictionaryBounds(int16_t low, int16_t high) {
+  if (low < 0 || high < low) return "limiti del dizionario non validi" + Range(low, high);
+  return {};
+}
+
+// The brain's SentencePointers always start at 1.
+std::string CheckPointerBounds(int16_t low, int16_t high) {
+  if (low != 1 || high < low) return "limiti dei puntatori non validi" + Range(low, high);
+  return {};
+}
+
+// Everything a loaded file must satisfy before it may replace the brain, so
+// that chatting, browsing and saving it are safe. pointers is null when the
+// pointers are rebuilt from the Vocabulary.
+std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
+                        const BoundedArray<int32_t>* pointers, const std::string& vocabulary) {
+  if (vocabulary.size() > kMaxVocabularyLength) return "vocabolario troppo grande";
+  if (vocabulary.size() % 2 != 0) return "il vocabolario ha una lunghezza dispari";
+  if (vocabulary.size() < 2 || vocabulary.compare(0, 2, kSentenceMark) != 0 ||
+      vocabulary.compare(vocabulary.size() - 2, 2, kSentenceMark) != 0) {
+    return "il vocabolario non inizia e non finisce con il separatore di frase";
+  }
+  int64_t marks = 0;
+  bool after_mark = false;
+  for (size_t k = 0; k < vocabulary.size(); k += 2) {
+    const WordCode code = DecodeWordCode(std::string_view(vocabulary).substr(k, 2));
+    if (code == kSentenceMarkCode) {
+      if (after_mark) {
+        return "frase vuota alla posizione " + std::to_string(k + 1) + " del vocabolario";
+      }
+      after_mark = true;
+      ++marks;
+    } else {
+      after_mark = false;
+      if (!dictionary.Contains(code)) {
+        return "la parola numero " + std::to_string(code) + " alla posizione " +
+               std::to_string(k + 1) + " del vocabolario non \xE8 nel dizionario";
+      }
+    }
+  }
+  const int64_t sentences = marks - 1;
+  if (sentences > kMaxSentences) return "il vocabolario contiene pi\xF9 di 32767 frasi";
+  if (pointers) {
+    if (pointers->High() < sentences) return "ci sono meno puntatori che frasi";
+    const auto limit = static_cast<int64_t>(vocabulary.size()) + 1;
+    for (int32_t i = pointers->Low(); i <= pointers->High(); ++i) {
+      const int32_t p = (*pointers)[i];
+      if (p != 0 && (p % 2 == 0 || p < 1 || p > limit)) {
+        return "il puntatore " + std::to_string(i) + " (" + std::to_string(p) +
+               ") \xE8 fuori dal vocabolario";
+      }
+    }
+  }
+  return {};
+}
+
+bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
+  std::string bytes;
+  negative = false;
+  if (!reader.Read(4, bytes)) return false;
+  negative = !DecodeLong(bytes, value);
+  return !negative;
+}
+
+// A 16-bit length and that many characters.
+bool ReadCountedString(FileReader& reader, std::string& out, std::string& problem) {
+  int16_t length = 0;
+  out.clear();
+  if (!reader.ReadInt16(length)) {
+    problem = kTruncated;
+    return false;
+  }
+  if (length < 0) {
+    problem = "lunghezza di una stringa non valida (" + std::to_string(length) + ")";
+    return false;
+  }
+  if (!reader.Read(static_cast<uint64_t>(length), out)) {
+    problem = kTruncated;
+    return false;
+  }
+  return true;
+}
+
+// The number a text begins with, blanks ignored; 0 when it begins with no digit.
+int32_t NumericValue(std::string_view text) {
+  auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  size_t i = 0;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  int32_t sign = 1;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') sign = -1;
+    ++i;
+  }
+  int32_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (is_blank(text[i])) continue;
+    if (text[i] < '0' || text[i] > '9') break;
+    value = value * 10 + (text[i] - '0');
+  }
+  return sign * value;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The reading part of fLoad; the caller brackets it with the progress bar.
+Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
+  FileReader reader;
+  int error_number = 0;
+  if (!reader.Open(path, error_number)) {
+    return RefuseLoad(display, path, ItalianReason(error_number));
+  }
+  std::string header;
+  reader.Read(std::min<uint64_t>(8, reader.Size()), header);
+  if (header.compare(0, 3, "BOQ") != 0) return RefuseNotBoq(display, path);
+  if (header.size() < 8) return RefuseLoad(display, path, kTruncated);
+
+  int16_t dict_low = 0, dict_high = 0;
+  if (!reader.ReadInt16(dict_low) || !reader.ReadInt16(dict_high)) {
+    return RefuseLoad(display, path, kTruncated);
+  }
+  if (std::string problem = CheckDictionaryBounds(dict_low, dict_high); !problem.empty()) {
+    return RefuseLoad(display, path, problem);
+  }
+  const auto entries = static_cast<uint64_t>(int32_t{dict_high} - dict_low + 1);
+  if (entries * kEntryBytes > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
+  BoundedArray<DictEntry> dictionary(dict_low, dict_high);
+
+  display.SetStatus("Caricamento dizionario ...");
+  const int32_t dict_step = ProgressStep(dict_high);
+  for (int32_t i = dict_low; i <= dict_high; ++i) {
+    if (IsProgressIndex(i, dict_step)) display.SetPerCent(Percent(i, dict_high));
+    DictEntry& entry = dictionary[i];
+    bool negative = false;
+    if (!ReadLong(reader, entry.Weight, negative)) {
+      return RefuseLoad(display, path,
+                        negative ? "peso negativo per la parola numero " + std::to_string(i)
+                                 : std::string(kTruncated));
+    }
+    int16_t length = 0;
+    if (!reader.ReadInt16(length)) return RefuseLoad(display, path, kTruncated);
+    if (length < 0) {
+      return RefuseLoad(display, path,
+                        "lunghezza non valida per la parola numero " + std::to_string(i));
+    }
+    if (!reader.Read(static_cast<uint64_t>(length), entry.Word)) {
+      return RefuseLoad(display, path, kTruncated);
+    }
+  }
+
+  int16_t pointer_low = 0, pointer_high = 0;
+  if (!reader.ReadInt16(pointer_low) || !reader.ReadInt16(pointer_high)) {
+    return RefuseLoad(display, path, kTruncated);
+  }
+  if (std::string problem = CheckPointerBounds(pointer_low, pointer_high); !problem.empty()) {
+    return RefuseLoad(display, path, problem);
+  }
+  const auto pointer_count = static_cast<uint64_t>(int32_t{pointer_high} - pointer_low + 1);
+  if (pointer_count * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
+  BoundedArray<int32_t> pointers(pointer_low, pointer_high);
+  display.SetStatus("Caricamento puntatori ...");
+  for (int32_t i = pointer_low; i <= pointer_high; ++i) {
+    display.SetPerCent(Percent(i, pointer_high));
+    bool negative = false;
+    if (!ReadLong(reader, pointers[i], negative)) {
+      return RefuseLoad(
+          display, path,
+          negative ? "puntatore negativo numero " + std::to_string(i) : std::string(kTruncated));
+    }
+  }
+
+  int32_t length = 0;
+  bool negative = false;
+  if (!ReadLong(reader, length, negative)) {
+    return RefuseLoad(display, path,
+                      negative ? "lunghezza del vocabolario non valida" : std::string(kTruncated));
+  }
+  const auto c = static_cast<uint64_t>(length);
+  if (c > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
+  display.SetStatus("Caricamento vocabolario...");
+  std::string vocabulary;
+  vocabulary.reserve(c);
+  if (c > 0) {
+    // At most 1000 equal chunks whose length divides c exactly.
+    uint64_t e = 1000;
+    while (c % e != 0) --e;
+    const uint64_t f = c / e;
+    for (uint64_t g = 1; g <= c; g += f) {
+      display.SetPerCent(Percent(static_cast<int64_t>(g), static_cast<int64_t>(c)));
+      if (!reader.Read(f, vocabulary)) return RefuseLoad(display, path, kTruncated);
+    }
+  }
+  if (std::string problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
+    return RefuseLoad(display, path, problem);
+  }
+
+  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary));
+  display.SetStatus("Ok.");
+  return Status::Ok();
+}
+
+// The reading part of fLoadOld; the caller brackets it with the busy state.
+Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
+  FileReader reader;
+  int error_number = 0;
+  if (!reader.Open(path, error_number)) {
+    return RefuseLoad(display, path, ItalianReason(error_number));
+  }
+  if (reader.Size() <= 20) {
+    display.SetStatus("Formato file non corretto!");
+    return RefuseLoad(display, path, "formato file non corretto (20 byte o meno)");
+  }
+  std::string header;
+  if (!reader.Read(8, header)) return RefuseLoad(display, path, kTruncated);
+  display.SetStatus("Versione File:" + header);
+  if (header.compare(0, 3, "BOQ") != 0) return RefuseNotBoq(display, path);
+
+  const int32_t version =
+      100 * NumericValue(header.substr(4, 1)) + NumericValue(header.substr(6, 2));
+  const bool layout_b = version >= 500;
+  int16_t language = 0;
+  if (!reader.ReadInt16(language)) return RefuseLoad(display, path, kTruncated);
+
+  int16_t n = 0;
+  if (!reader.ReadInt16(n)) return RefuseLoad(display, path, kTruncated);
+  if (n < 0)
+    return RefuseLoad(display, path, "numero di parole non valido (" + std::to_string(n) + ")");
+  if (uint64_t{static_cast<uint16_t>(n)} * kEntryBytes > reader.Remaining()) {
+    return RefuseLoad(display, path, kTruncated);
+  }
+  BoundedArray<DictEntry> dictionary(0, n);
+  display.SetStatus("Caricamento dizionario ...");
+  std::string problem;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!ReadCountedString(reader, dictionary[i].Word, problem)) {
+      return RefuseLoad(display, path, problem);
+    }
+    std::string stored_weight;
+    if (!reader.Read(4, stored_weight)) return RefuseLoad(display, path, kTruncated);
+    if (!layout_b)
+      display.SetStatus(PercentText(static_cast<uint64_t>(i), static_cast<uint64_t>(n)));
+  }
+
+  BoundedArray<int32_t> pointers(1, 1);
+  BoundedArray<CodeString> history[2] = {brain.History[0], brain.History[1]};
+  std::string vocabulary;
+  if (!layout_b) {
+    if (reader.Remaining() > kMaxVocabularyLength) {
+      return RefuseLoad(display, path, "vocabolario troppo grande");
+    }
+    vocabulary.reserve(reader.Remaining());
+    while (true) {
+      display.SetStatus("Caricamento vocabolario..." +
+                        PercentText(reader.Position(), reader.Size()));
+      display.ProcessEvents();
+      if (reader.Remaining() == 0) break;
+      if (!reader.Read(std::min<uint64_t>(32768, reader.Remaining()), vocabulary)) {
+        return RefuseLoad(display, path, kTruncated);
+      }
+    }
+    if (problem = CheckTables(dictionary, nullptr, vocabulary); !problem.empty()) {
+      return RefuseLoad(display, path, problem);
+    }
+    // The pointers come from the sentences themselves, as after a deletion.
+    Brain scratch;
+    scratch.ReplaceTables(BoundedArray<DictEntry>(1, 1), BoundedArray<int32_t>(1, 1),
+                          std::move(vocabulary));
+    RebuildPointers(scratch, display, 1);
+    pointers = scratch.SentencePointers();
+    vocabulary = scratch.Vocabulary();
+  } else {
+    display.SetStatus("Caricamento puntatori...");
+    int16_t pointer_low = 0, pointer_high = 0;
+    if (!reader.ReadInt16(pointer_low) || !reader.ReadInt16(pointer_high)) {
+      return RefuseLoad(display, path, kTruncated);
+    }
+    if (problem = CheckPointerBounds(pointer_low, pointer_high); !problem.empty()) {
+      return RefuseLoad(display, path, problem);
+    }
+    const auto pointer_count = static_cast<uint64_t>(int32_t{pointer_high} - pointer_low + 1);
+    if (pointer_count * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
+    pointers.Redim(pointer_low, pointer_high);
+    for (int32_t i = pointer_low; i <= pointer_high; ++i) {
+      bool negative = false;
+      if (!ReadLong(reader, pointers[i], negative)) {
+        return RefuseLoad(
+            display, path,
+            negative ? "puntatore negativo numero " + std::to_string(i) : std::string(kTruncated));
+      }
+    }
+
+    display.SetStatus("Caricamento history...");
+    int16_t history_low = 0, history_high = 0;
+    if (!reader.ReadInt16(history_low) || !reader.ReadInt16(history_high)) {
+      return RefuseLoad(display, path, kTruncated);
+    }
+    if (history_high >= history_low) {
+      const auto pairs = static_cast<uint64_t>(int32_t{history_high} - history_low + 1);
+      if (pairs * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
+    }
+    // A stored range that does not fit the lists is read in full, and only its
+    // last pair stays, in the lowest element.
+    const bool fits = history_low >= history[1].Low() && history_high <= history[1].High();
+    for (int32_t i = history_low; i <= history_high; ++i) {
+      const int32_t element = fits ? i : history[1].Low();
+      if (!ReadCountedString(reader, history[0][element], problem) ||
+          !ReadCountedString(reader, history[1][element], problem)) {
+        return RefuseLoad(display, path, problem);
+      }
+    }
+
+    display.SetStatus("Caricamento vocabolario...");
+    if (reader.Remaining() > kMaxVocabularyLength) {
+      return RefuseLoad(display, path, "vocabolario troppo grande");
+    }
+    if (!reader.Read(reader.Remaining(), vocabulary)) return RefuseLoad(display, path, kTruncated);
+    if (problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
+      return RefuseLoad(display, path, problem);
+    }
+  }
+
+  // The stored weights were thrown away: every word weighs its length.
+  for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
+    dictionary[i].Weight = static_cast<int32_t>(dictionary[i].Word.size());
+  }
+  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary));
+  if (layout_b) {
+    brain.History[0] = std::move(history[0]);
+    brain.History[1] = std::move(history[1]);
+  }
+  brain.LanguageCode = language;
+  return Status::Ok();
+}
+
+// Drops every word whose two code characters occur nowhere in the
+// Vocabulary. The search is a plain substring search, so a word whose code
+// only straddles two other codes stays.
+void Compact(Brain& brain, Display& display) {
+  int32_t i = brain.Dictionary().Low();
+  while (i <= brain.Dictionary().High()) {
+    if (i % 10 == 0) display.SetPerCent(Percent(i, brain.Dictionary().High()));
+    if (brain.Vocabulary().find(EncodeWordCode(NarrowToWordCode(i))) != std::string::npos) {
+      ++i;
+      continue;
+    }
+    // DeleteWord puts the last entry at i, so i is examined again; the only
+    // entry of the Dictionary is emptied instead of removed, and then done.
+    const int32_t count = brain.Dictionary().Count();
+    if (!DeleteWord(brain, display, NarrowToWordCode(i)) || brain.Dictionary().Count() == count) {
+      ++i;
+    }
+  }
+}
+
+// What the layout cannot hold; empty when the brain fits.
+std::string CheckLayoutLimits(const Brain& brain) {
+  const auto& dictionary = brain.Dictionary();
+  if (dictionary.Low() < -32768 || dictionary.High() > 32767) {
+    return "il dizionario ha pi\xF9 di 32767 parole";
+  }
+  for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
+    if (dictionary[i].Word.size() > static_cast<size_t>(kMaxWordLength)) {
+      return "la parola numero " + std::to_string(i) + " \xE8 pi\xF9 lunga di 32767 caratteri";
+    }
+  }
+  if (brain.SentencePointers().Low() < -32768 || brain.SentencePointers().High() > 32767) {
+    return "ci sono pi\xF9 di 32767 puntatori alle frasi";
+  }
+  if (brain.Vocabulary().size() > kMaxVocabularyLength) return "il vocabolario \xE8 troppo grande";
+  return {};
+}
+
+std::string Int16Field(int32_t value) { return EncodeWordCode(static_cast<WordCode>(value)); }
+
+// Weights and pointers are never negative; should one be, 0 keeps the file readable.
+std::string LongField(int32_t value) { return EncodeLong(value < 0 ? 0 : value); }
+
+// Steps 5 to 9 of the save: the file is written beside the target and renamed
+// over it at the end. Returns the reason of a failure, or empty.
+std::string WriteVocabulary(const Brain& brain, Display& display,
+                            const std::filesystem::path& path) {
+  if (std::string problem = CheckLayoutLimits(brain); !problem.empty()) return problem;
+  SafeFileWriter writer;
+  int error_number = 0;
+  if (!writer.Open(path, error_number)) return ItalianReason(error_number);
+  auto write = [&](std::string_view bytes) { return writer.Write(bytes, error_number); };
+
+  const auto& dictionary = brain.Dictionary();
+  const int32_t dict_low = dictionary.Low();
+  const int32_t dict_high = dictionary.High();
+  std::string head(kMagic);
+  head += kVersionText;
+  head += Int16Field(dict_low);
+  head += Int16Field(dict_high);
+  if (!write(head)) return ItalianReason(error_number);
+
+  display.SetStatus("Salvataggio dizionario ...");
+  const int32_t dict_step = ProgressStep(dict_high);
+  for (int32_t i = dict_low; i <= dict_high; ++i) {
+    if (IsProgressIndex(i, dict_step)) display.SetPerCent(Percent(i, dict_high));
+    const DictEntry& entry = dictionary[i];
+    std::string field = LongField(entry.Weight);
+    field += Int16Field(static_cast<int32_t>(entry.Word.size()));
+    field += entry.Word;
+    if (!write(field)) return ItalianReason(error_number);
+  }
+
+  const auto& pointers = brain.SentencePointers();
+  const int32_t pointer_low = pointers.Low();
+  const int32_t pointer_high = pointers.High();
+  if (!write(Int16Field(pointer_low) + Int16Field(pointer_high))) {
+    return ItalianReason(error_number);
+  }
+  display.SetStatus("Salvataggio puntatori...");
+  const int32_t pointer_step = ProgressStep(pointer_high);
+  for (int32_t i = pointer_low; i <= pointer_high; ++i) {
+    if (IsProgressIndex(i, pointer_step)) display.SetPerCent(Percent(i, pointer_high));
+    if (!write(LongField(pointers[i]))) return ItalianReason(error_number);
+  }
+
+  display.SetStatus("Salvataggio vocabolario...");
+  const std::string& vocabulary = brain.Vocabulary();
+  if (!write(EncodeLong(static_cast<int32_t>(vocabulary.size()))) || !write(vocabulary) ||
+      !writer.Commit(error_number)) {
+    return ItalianReason(error_number);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string EncodeLong(int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  std::string s(4, '\0');
+  for (int k = 0; k < 4; ++k) s[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  return s;
+}
+
+bool DecodeLong(std::string_view s, int32_t& value) {
+  if (s.size() < 4) return false;
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(s[k]);
+  if (v > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+Status fSave(Brain& brain, Display& display, const std::filesystem::path& path) {
+  display.BusyOn();
+  if (path.empty()) {
+    display.BusyOff();
+    return Status::Ok();
+  }
+  display.StartPerCent();
+  display.SetStatus("Compattazione...");
+  Compact(brain, display);
+
+  display.StartPerCent();
+  const std::string problem = WriteVocabulary(brain, display, path);
+  Status result;
+  if (problem.empty()) {
+    display.SetStatus("Ok.");
+  } else {
+    const std::string text = "Impossibile salvare il vocabolario nel file " + Quoted(path) + ": " +
+                             problem + ".\nIl file su disco non \xE8 stato modificato.";
+    display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
+    display.SetStatus("Salvataggio interrotto!");
+    result = Status::Error(text);
+  }
+  display.StopPerCent();
+  display.BusyOff();
+  return result;
+}
+
+Status fLoad(Brain& brain, Display& display, const std::filesystem::path& path) {
+  display.StartPerCent();
+  Status result = LoadCurrentLayout(brain, display, path);
+  display.StopPerCent();
+  return result;
+}
+
+Status fLoadOld(Brain& brain, Display& display, const std::filesystem::path& path) {
+  display.BusyOn();
+  Status result = LoadOlderLayout(brain, display, path);
+  display.BusyOff();
+  if (result.ok()) display.SetStatus("Ok.");
+  return result;
+}
+
+int16_t GetFileVersion(const std::filesystem::path& path) {
+  FileReader reader;
+  int error_number = 0;
+  std::string header;
+  if (!reader.Open(path, error_number) || !reader.Read(8, header)) return 0;
+  if (!IsDigit(header[4]) || !IsDigit(header[6]) || !IsDigit(header[7])) return 0;
+  return static_cast<int16_t>((header[4] - '0') * 100 + (header[6] - '0') * 10 + (header[7] - '0'));
+}
+
+bool FileExists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+Status OpenVocabulary(Brain& brain, Display& display, const std::filesystem::path& path) {
+  if (GetFileVersion(path) >= 500) {
+    display.BusyOn();
+    display.ProcessEvents();
+    Status result = fLoad(brain, display, path);
+    display.BusyOff();
+    return result;
+  }
+  return fLoadOld(brain, display, path);
+}

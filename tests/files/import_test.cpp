@@ -1,0 +1,134 @@
+#include "files/import.h"
+
+#include <gtest/gtest.h>
+
+#include "brain/headless_display.h"
+#include "files/temp_dir.h"
+#include "text/normalize.h"
+
+namespace {
+
+// The lines the import learned: each is shown in grey exactly as it was learned.
+std::vector<std::string> ImportedLines(const HeadlessDisplay& display) {
+  std::vector<std::string> lines;
+  for (const auto& line : display.dialogue) {
+    EXPECT_EQ(line.colour, kImportColour);
+    lines.push_back(line.text);
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(ImportAscii, CutsSentencesAtClosingPunctuation) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> learned;
+  };
+  const Case cases[] = {
+      {"lines joined", "Buongiorno\r\na tutti.\r\n", {" Buongiorno a tutti."}},
+      {"spaces trimmed", "  Ciao.  \r\nCome stai?\r\n", {" Ciao.", " Come stai?"}},
+      {"CR alone", "Ciao.\rCome stai?\r", {" Ciao.", " Come stai?"}},
+      {"LF alone", "Ciao.\nCome stai?\n", {" Ciao.", " Come stai?"}},
+      {"mixed ends", "Uno\rdue\ntre!\r\nquattro.", {" Uno due tre!", " quattro."}},
+      {"several sentences on a line", "Ciao. Come stai?\n", {" Ciao. Come stai?"}},
+      {"no final punctuation", "Ciao.\nsenza fine\n", {" Ciao."}},
+      {"empty line inside", "Ciao.\n\nCome stai?", {" Ciao.", "  Come stai?"}},
+      {"tabs become spaces", "uno\tdue.\n\tvia.\n", {" uno due.", "  via."}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "Ciao.\n",
+       {" Ciao."}},
+      {"UTF-8",
+       "Perch\xC3\xA9 no? Costa 5 \xE2\x82\xAC \xE2\x98\x83.\n",
+       {" Perch\xE9 no? Costa 5 \x80 ?."}},
+      {"Windows-1252", "Perch\xE9 no?\n", {" Perch\xE9 no?"}},
+      {"empty file", "", {}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "in.txt", c.content);
+    HeadlessDisplay display;
+    Brain brain;
+    EXPECT_TRUE(ImportAscii(brain, display, dir / "in.txt").ok());
+    EXPECT_EQ(ImportedLines(display), c.learned);
+    EXPECT_TRUE(display.messages.empty());
+    EXPECT_EQ(display.BusyCounter(), 0);
+  }
+}
+
+TEST(ImportAscii, LearnsEachSentenceAsATypedLineWould) {
+  TempDir dir;
+  WriteFile(dir / "in.txt", "Ciao mondo.\nCiao mondo.\nCome stai?\n");
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain;
+  ASSERT_TRUE(ImportAscii(brain, display, dir / "in.txt").ok());
+  EXPECT_EQ(display.status_log.front(), "Importazione ASCII...");
+  EXPECT_EQ(display.GetStatus(), "LOC:0/35");
+  EXPECT_EQ(SentenceCount(brain), 2);
+  EXPECT_EQ(SentenceText(brain, display, 1), "Ciao mondo.");
+  EXPECT_EQ(SentenceText(brain, display, 2), "Come stai?");
+  // Every line, the repeated one too, is recorded in the history.
+  EXPECT_EQ(brain.History[1][8], brain.History[1][9]);
+  EXPECT_FALSE(brain.History[1][10].empty());
+}
+
+TEST(ImportAscii, ReportsThePositionInBlocksOf128Bytes) {
+  TempDir dir;
+  const std::string first = std::string(200, 'a') + ".\n";
+  WriteFile(dir / "in.txt", first + "b.\n");
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
+  int events = 0;
+  display.on_events = [&] { ++events; };
+  Brain brain;
+  ASSERT_TRUE(ImportAscii(brain, display, dir / "in.txt", [&](uint64_t done, uint64_t size) {
+                progress.emplace_back(done, size);
+              }).ok());
+  std::vector<std::string> locations;
+  for (const auto& s : display.status_log) {
+    if (s.starts_with("LOC:")) locations.push_back(s);
+  }
+  EXPECT_EQ(locations, (std::vector<std::string>{"LOC:128/205", "LOC:128/205"}));
+  EXPECT_EQ(progress, (std::vector<std::pair<uint64_t, uint64_t>>{{202, 205}, {205, 205}}));
+  EXPECT_GE(events, 2);
+}
+
+TEST(ImportAscii, MissingFileGivesOneErrorAndLearnsNothing) {
+  TempDir dir;
+  HeadlessDisplay display;
+  Brain brain;
+  EXPECT_FALSE(ImportAscii(brain, display, dir / "manca.txt").ok());
+  ASSERT_EQ(display.messages.size(), 1u);
+  const auto& message = display.messages[0];
+  EXPECT_TRUE(message.text.starts_with("Errore:")) << message.text;
+  EXPECT_NE(message.text.find("manca.txt"), std::string::npos);
+  EXPECT_EQ(message.title, "BOQ");
+  EXPECT_EQ(message.icon, MessageIcon::kNone);
+  EXPECT_EQ(message.buttons, MessageButtons::kOk);
+  EXPECT_EQ(SentenceCount(brain), 0);
+  EXPECT_TRUE(display.dialogue.empty());
+  EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+TEST(ImportAscii, StopsAtTheFirstRefusalOfAFullDictionary) {
+  TempDir dir;
+  Brain brain;
+  BoundedArray<DictEntry> words(1, kMaxWordIndex);
+  for (int32_t i = 1; i <= kMaxWordIndex; ++i) words[i].Word = "w" + std::to_string(i);
+  words[1].Word = "ciao";
+  words[2].Word = ".";
+  BoundedArray<int32_t> pointers(1, 1);
+  brain.ReplaceTables(std::move(words), std::move(pointers), std::string(kSentenceMark));
+  WriteFile(dir / "in.txt", "ciao.\nnuovissima.\nciao ciao.\n");
+  HeadlessDisplay display;
+  EXPECT_FALSE(ImportAscii(brain, display, dir / "in.txt").ok());
+  EXPECT_EQ(ImportedLines(display), std::vector<std::string>{" ciao."});
+  EXPECT_EQ(SentenceCount(brain), 1);
+  EXPECT_EQ(brain.Dictionary().High(), kMaxWordIndex);
+  EXPECT_EQ(display.BusyCounter(), 0);
+}

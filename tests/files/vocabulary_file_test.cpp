@@ -1,0 +1,793 @@
+#include "files/vocabulary_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+
+#include "brain/headless_display.h"
+#include "files/temp_dir.h"
+#include "text/normalize.h"
+
+namespace {
+
+const std::string kMark(kSentenceMark);
+
+std::string Codes(std::initializer_list<int> codes) {
+  std::string s;
+  for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
+  return s;
+}
+
+std::string Hex(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+
+// Little-endian fields written independently of the code under test.
+std::string Le16(int v) {
+  const auto u = static_cast<uint16_t>(v);
+  return std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+}
+std::string Le32(uint32_t v) {
+  std::string s;
+  for (int k = 0; k < 4; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return s;
+}
+
+// A current-layout file, field by field; the defaults are the two-word
+// example brain (ciao, mondo, one sentence).
+struct BoqSpec {
+  struct Entry {
+    uint32_t weight;
+    std::string word;
+    std::optional<int> length = std::nullopt;  // stored WordLength, if not the word's
+  };
+  std::string header = "BOQv5.08";
+  int dict_low = 1, dict_high = 2;
+  std::vector<Entry> entries = {{3, "ciao"}, {0, "mondo"}};
+  int pointer_low = 1, pointer_high = 1;
+  std::vector<uint32_t> pointers = {3};
+  std::optional<uint32_t> vocabulary_length;
+  std::string vocabulary = kMark + Codes({1, 2}) + kMark;
+
+  std::string Bytes() const {
+    std::string s = header + Le16(dict_low) + Le16(dict_high);
+    for (const Entry& e : entries) {
+      s += Le32(e.weight) + Le16(e.length.value_or(static_cast<int>(e.word.size()))) + e.word;
+    }
+    s += Le16(pointer_low) + Le16(pointer_high);
+    for (uint32_t p : pointers) s += Le32(p);
+    s += Le32(vocabulary_length.value_or(static_cast<uint32_t>(vocabulary.size())));
+    return s + vocabulary;
+  }
+};
+
+// Everything a load may change, to show that a refused load changed nothing.
+struct Snapshot {
+  BoundedArray<DictEntry> dictionary;
+  BoundedArray<int32_t> pointers;
+  std::string vocabulary;
+  BoundedArray<CodeString> history0, history1;
+  int32_t language;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot Take(const Brain& brain) {
+  return {brain.Dictionary(), brain.SentencePointers(), brain.Vocabulary(),
+          brain.History[0],   brain.History[1],         brain.LanguageCode};
+}
+
+// A brain that already knows something, with history and a language code.
+Brain LearnedBrain() {
+  Brain brain;
+  for (const char* w : {"io", "sono", "qui", "."}) brain.AppendWord(w);
+  brain.SetWeight(2, 17);
+  brain.AppendSentence(Codes({1, 2, 3, 4}));
+  brain.AppendSentence(Codes({3, 4}));
+  brain.History[0][10] = Codes({3});
+  brain.History[1][10] = Codes({1, 2});
+  brain.LanguageCode = 7;
+  return brain;
+}
+
+// The brain of the byte example: ciao (weight 3), mondo, one sentence.
+Brain ExampleBrain() {
+  Brain brain;
+  brain.AppendWord("ciao");
+  brain.AppendWord("mondo");
+  brain.SetWeight(1, 3);
+  brain.AppendSentence(Codes({1, 2}));
+  return brain;
+}
+
+// Loaded or not, a brain must be safe to read sentence by sentence and to save.
+void ExpectUsable(Brain& brain, const std::filesystem::path& scratch) {
+  HeadlessDisplay display;
+  const int32_t n = SentenceCount(brain);
+  for (int32_t i = 1; i <= n; ++i) SentenceText(brain, display, static_cast<int16_t>(i));
+  ASSERT_TRUE(fSave(brain, display, scratch).ok());
+  Brain reloaded;
+  ASSERT_TRUE(fLoad(reloaded, display, scratch).ok());
+  EXPECT_EQ(reloaded.Dictionary(), brain.Dictionary());
+  EXPECT_EQ(reloaded.SentencePointers(), brain.SentencePointers());
+  EXPECT_EQ(reloaded.Vocabulary(), brain.Vocabulary());
+}
+
+}  // namespace
+
+TEST(EncodeLong, LeastSignificantByteFirstAndBack) {
+  EXPECT_EQ(EncodeLong(1), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(EncodeLong(300), std::string("\x2C\x01\x00\x00", 4));
+  for (int32_t v : {0, 1, 255, 256, 65535, 65536, 16777216, 2147483647}) {
+    int32_t back = -1;
+    ASSERT_TRUE(DecodeLong(EncodeLong(v) + "tail", back)) << v;
+    EXPECT_EQ(back, v);
+  }
+}
+
+TEST(DecodeLong, RefusesNegativeValuesAndShortText) {
+  int32_t value = 42;
+  EXPECT_FALSE(DecodeLong(std::string("\x00\x00\x00\x80", 4), value));
+  EXPECT_FALSE(DecodeLong(std::string("\xFF\xFF\xFF\xFF", 4), value));
+  EXPECT_FALSE(DecodeLong(std::string("\x01\x00\x00", 3), value));
+  EXPECT_EQ(value, 42);
+}
+
+TEST(fSave, WritesTheExampleBrainByteForByte) {
+  TempDir dir;
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(fSave(brain, display, dir / "example.boq").ok());
+
+  const std::string expected = std::string("BOQv5.08") + Hex({0x01, 0x00, 0x02, 0x00}) +
+                               Hex({0x03, 0x00, 0x00, 0x00, 0x04, 0x00}) + "ciao" +
+                               Hex({0x00, 0x00, 0x00, 0x00, 0x05, 0x00}) + "mondo" +
+                               Hex({0x01, 0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00}) +
+                               Hex({0x08, 0x00, 0x00, 0x00}) +
+                               Hex({0xFF, 0xFF, 0x01, 0x00, 0x02, 0x00, 0xFF, 0xFF});
+  EXPECT_EQ(ReadFile(dir / "example.boq"), expected);
+  EXPECT_EQ(
+      display.status_log,
+      (std::vector<std::string>{"Compattazione...", "Salvataggio dizionario ...",
+                                "Salvataggio puntatori...", "Salvataggio vocabolario...", "Ok."}));
+  EXPECT_TRUE(display.messages.empty());
+  EXPECT_EQ(display.BusyCounter(), 0);
+  EXPECT_FALSE(display.progress_mode);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"example.boq"});
+}
+
+TEST(fSave, EmptyBrainWritesItsEmptyEntryAndResetPointer) {
+  TempDir dir;
+  HeadlessDisplay display;
+  Brain brain;
+  ASSERT_TRUE(fSave(brain, display, dir / "empty.boq").ok());
+  const std::string expected = std::string("BOQv5.08") + Le16(1) + Le16(1) + Le32(0) + Le16(0) +
+                               Le16(1) + Le16(1) + Le32(0) + Le32(2) + kMark;
+  EXPECT_EQ(ReadFile(dir / "empty.boq"), expected);
+  ExpectUsable(brain, dir / "again.boq");
+}
+
+TEST(fSave, EmptyNameSavesNothing) {
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain = ExampleBrain();
+  EXPECT_TRUE(fSave(brain, display, "").ok());
+  EXPECT_TRUE(display.status_log.empty());
+  EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+TEST(fSave, CompactionDropsUnusedWordsAndRenumbersTheLast) {
+  TempDir dir;
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain;
+  for (const char* w : {"a", "b", "c"}) brain.AppendWord(w);
+  brain.SetWeight(3, 9);
+  brain.AppendSentence(Codes({1, 3}));
+  ASSERT_TRUE(fSave(brain, display, dir / "v.boq").ok());
+
+  EXPECT_EQ(brain.Dictionary().High(), 2);
+  EXPECT_EQ(brain.Word(2), "c");
+  EXPECT_EQ(brain.Weight(2), 9);
+  EXPECT_EQ(brain.Vocabulary(), kMark + Codes({1, 2}) + kMark);
+  EXPECT_EQ(display.status_log,
+            (std::vector<std::string>{"Compattazione...", "DeleteWord()",
+                                      "Cancello [b] dall'elenco delle parole.",
+                                      "Salvataggio dizionario ...", "Salvataggio puntatori...",
+                                      "Salvataggio vocabolario...", "Ok."}));
+  ExpectUsable(brain, dir / "again.boq");
+}
+
+TEST(fSave, CompactionKeepsAWordWhoseCodeOnlyStraddlesTwoCodes) {
+  TempDir dir;
+  HeadlessDisplay display;
+  Brain brain;
+  for (int i = 1; i <= 300; ++i) brain.AppendWord("w" + std::to_string(i));
+  // Codes 5 and 1 give the bytes 05 00 01 00, which hold 00 01, the code of 256.
+  brain.AppendSentence(Codes({5, 1}));
+  std::string all;
+  for (int i = 2; i <= 300; ++i) {
+    if (i != 256) all += Codes({i});
+  }
+  brain.AppendSentence(all);
+  ASSERT_TRUE(fSave(brain, display, dir / "v.boq").ok());
+  EXPECT_EQ(brain.Dictionary().High(), 300);
+  EXPECT_EQ(brain.Word(256), "w256");
+}
+
+TEST(fSave, CompactsABrainWhoseOnlyWordIsUnused) {
+  TempDir dir;
+  HeadlessDisplay display;
+  Brain brain;
+  brain.AppendWord("ciao");
+  ASSERT_TRUE(fSave(brain, display, dir / "v.boq").ok());
+  EXPECT_EQ(brain.Dictionary().Count(), 1);
+  EXPECT_TRUE(brain.IsDictionaryEmpty());
+  ExpectUsable(brain, dir / "again.boq");
+}
+
+TEST(fSave, SavingTwiceGivesIdenticalFiles) {
+  TempDir dir;
+  HeadlessDisplay display;
+  Brain brain = LearnedBrain();
+  brain.AppendWord("inutile");
+  ASSERT_TRUE(fSave(brain, display, dir / "1.boq").ok());
+  ASSERT_TRUE(fSave(brain, display, dir / "2.boq").ok());
+  EXPECT_EQ(ReadFile(dir / "1.boq"), ReadFile(dir / "2.boq"));
+
+  Brain reloaded;
+  ASSERT_TRUE(fLoad(reloaded, display, dir / "1.boq").ok());
+  ASSERT_TRUE(fSave(reloaded, display, dir / "3.boq").ok());
+  EXPECT_EQ(ReadFile(dir / "1.boq"), ReadFile(dir / "3.boq"));
+}
+
+TEST(fSave, ReplacesAnExistingFile) {
+  TempDir dir;
+  HeadlessDisplay display;
+  WriteFile(dir / "v.boq", std::string(5000, 'x'));
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(fSave(brain, display, dir / "v.boq").ok());
+  EXPECT_EQ(ReadFile(dir / "v.boq").size(), 53u);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+}
+
+TEST(fLoad, GivesBackWhatfSaveWrote) {
+  TempDir dir;
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  // Lower bound 0, as after an older-layout file, and every word in use.
+  BoundedArray<DictEntry> dictionary(0, 3);
+  dictionary[0] = {"zero", 5};
+  dictionary[1] = {"uno", 0};
+  dictionary[2] = {"gi\xE0", 2147483647};
+  dictionary[3] = {"(tra parentesi)", 1};
+  BoundedArray<int32_t> pointers(1, 3);
+  pointers[1] = 3;
+  pointers[2] = 11;
+  pointers[3] = 15;
+  Brain saved;
+  saved.ReplaceTables(dictionary, pointers,
+                      kMark + Codes({0, 1, 2}) + kMark + Codes({3}) + kMark + Codes({1}) + kMark);
+  ASSERT_TRUE(fSave(saved, display, dir / "v.boq").ok());
+  EXPECT_EQ(saved.Dictionary(), dictionary);
+  EXPECT_EQ(ReadFile(dir / "v.boq").substr(8, 4), Le16(0) + Le16(3));
+
+  Brain loaded = LearnedBrain();
+  const Snapshot before = Take(loaded);
+  display.status_log.clear();
+  ASSERT_TRUE(OpenVocabulary(loaded, display, dir / "v.boq").ok());
+  EXPECT_EQ(loaded.Dictionary(), saved.Dictionary());
+  EXPECT_EQ(loaded.SentencePointers(), saved.SentencePointers());
+  EXPECT_EQ(loaded.Vocabulary(), saved.Vocabulary());
+  // History and language belong to the session, not to the file.
+  EXPECT_EQ(loaded.History[0], before.history0);
+  EXPECT_EQ(loaded.History[1], before.history1);
+  EXPECT_EQ(loaded.LanguageCode, 7);
+  EXPECT_EQ(display.status_log,
+            (std::vector<std::string>{"Caricamento dizionario ...", "Caricamento puntatori ...",
+                                      "Caricamento vocabolario...", "Ok."}));
+  EXPECT_EQ(display.BusyCounter(), 0);
+  EXPECT_FALSE(display.progress_mode);
+}
+
+TEST(fLoad, KeepsTheStalePointerOfABrainWhoseLastSentenceWasDeleted) {
+  TempDir dir;
+  HeadlessDisplay display;
+  BoqSpec spec;
+  spec.vocabulary = kMark;
+  WriteFile(dir / "v.boq", spec.Bytes());
+  Brain brain;
+  ASSERT_TRUE(fLoad(brain, display, dir / "v.boq").ok());
+  EXPECT_EQ(SentenceCount(brain), 0);
+  EXPECT_EQ(brain.SentencePointers()[1], 3);
+  ExpectUsable(brain, dir / "again.boq");
+}
+
+TEST(fLoad, IgnoresBytesAfterTheVocabulary) {
+  TempDir dir;
+  HeadlessDisplay display;
+  WriteFile(dir / "v.boq", BoqSpec().Bytes() + "rest");
+  Brain brain;
+  ASSERT_TRUE(fLoad(brain, display, dir / "v.boq").ok());
+  EXPECT_EQ(brain.Vocabulary(), kMark + Codes({1, 2}) + kMark);
+}
+
+TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
+  struct Case {
+    uint32_t length;
+    size_t chunks;
+  };
+  const Case cases[] = {{2000, 1000}, {1009, 1}, {1500, 750}, {8, 8}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    BoqSpec spec;
+    spec.vocabulary = kMark;
+    while (spec.vocabulary.size() + 4 <= c.length) spec.vocabulary += Codes({1});
+    spec.vocabulary += kMark;
+    spec.vocabulary.resize(c.length, '\xFF');  // 1009 is odd and refused, after reading
+    WriteFile(dir / "v.boq", spec.Bytes());
+    HeadlessDisplay display;
+    size_t progress_before = 0;
+    display.on_status = [&](const std::string& text) {
+      if (text == "Caricamento vocabolario...") progress_before = display.progress.size();
+    };
+    Brain brain;
+    fLoad(brain, display, dir / "v.boq");
+    EXPECT_EQ(display.progress.size() - progress_before, c.chunks);
+  }
+}
+
+TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
+  struct Case {
+    const char* name;
+    std::function<void(BoqSpec&)> damage;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"magic", [](BoqSpec& s) { s.header = "XOQv5.08"; }, "non \xE8 un file vocabolario di BOQ !"},
+      {"negative lower bound",
+       [](BoqSpec& s) {
+         s.dict_low = -1;
+         s.entries.insert(s.entries.begin(), {{0, "x"}, {0, "y"}});
+       },
+       "limiti del dizionario"},
+      {"upper below lower",
+       [](BoqSpec& s) {
+         s.dict_low = 3;
+         s.entries.clear();
+       },
+       "limiti del dizionario"},
+      {"huge upper bound", [](BoqSpec& s) { s.dict_high = 32767; }, "finisce prima"},
+      {"negative weight", [](BoqSpec& s) { s.entries[1].weight = 0x80000000u; }, "peso negativo"},
+      {"negative word length", [](BoqSpec& s) { s.entries[0].length = -1; }, "lunghezza"},
+      {"word beyond the end", [](BoqSpec& s) { s.entries[1].length = 32767; }, "finisce prima"},
+      {"pointer lower bound 0",
+       [](BoqSpec& s) {
+         s.pointer_low = 0;
+         s.pointers = {0, 3};
+       },
+       "limiti dei puntatori"},
+      {"no pointer",
+       [](BoqSpec& s) {
+         s.pointer_high = 0;
+         s.pointers.clear();
+       },
+       "limiti dei puntatori"},
+      {"huge pointer bound", [](BoqSpec& s) { s.pointer_high = 32767; }, "finisce prima"},
+      {"even pointer", [](BoqSpec& s) { s.pointers = {4}; }, "puntatore 1"},
+      {"pointer past the vocabulary", [](BoqSpec& s) { s.pointers = {11}; }, "puntatore 1"},
+      {"negative pointer", [](BoqSpec& s) { s.pointers = {0xFFFFFFFFu}; }, "puntatore negativo"},
+      {"fewer pointers than sentences", [](BoqSpec& s) { s.vocabulary += Codes({2}) + kMark; },
+       "meno puntatori"},
+      {"negative vocabulary length", [](BoqSpec& s) { s.vocabulary_length = 0x80000000u; },
+       "lunghezza del vocabolario"},
+      {"vocabulary beyond the end", [](BoqSpec& s) { s.vocabulary_length = 0x7FFFFFFFu; },
+       "finisce prima"},
+      {"empty vocabulary", [](BoqSpec& s) { s.vocabulary.clear(); }, "separatore"},
+      {"odd vocabulary", [](BoqSpec& s) { s.vocabulary = kMark + "\x01" + kMark; }, "dispari"},
+      {"no leading mark",
+       [](BoqSpec& s) {
+         s.vocabulary = Codes({1, 2}) + kMark;
+       },
+       "separatore"},
+      {"no closing mark",
+       [](BoqSpec& s) {
+         s.vocabulary = kMark + Codes({1, 2});
+       },
+       "separatore"},
+      {"empty sentence",
+       [](BoqSpec& s) {
+         s.vocabulary = kMark + Codes({1}) + kMark + kMark;
+         s.pointer_high = 2;
+         s.pointers = {3, 7};
+       },
+       "frase vuota"},
+      {"code above the dictionary",
+       [](BoqSpec& s) {
+         s.vocabulary = kMark + Codes({1, 3}) + kMark;
+       },
+       "non \xE8 nel dizionario"},
+      {"code below the dictionary", [](BoqSpec& s) { s.vocabulary = kMark + Codes({0}) + kMark; },
+       "non \xE8 nel dizionario"},
+      {"negative code", [](BoqSpec& s) { s.vocabulary = kMark + Codes({-2}) + kMark; },
+       "non \xE8 nel dizionario"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoqSpec spec;
+    c.damage(spec);
+    const auto path = dir / "damaged.boq";
+    WriteFile(path, spec.Bytes());
+    HeadlessDisplay display;
+    display.keep_status_log = true;
+    Brain brain = LearnedBrain();
+    const Snapshot before = Take(brain);
+    const Status status = OpenVocabulary(brain, display, path);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(Take(brain), before);
+    ASSERT_EQ(display.messages.size(), 1u);
+    const auto& message = display.messages[0];
+    EXPECT_NE(message.text.find("\"" + path.string() + "\""), std::string::npos) << message.text;
+    EXPECT_NE(message.text.find(c.problem), std::string::npos) << message.text;
+    EXPECT_EQ(message.title, "BOQ");
+    EXPECT_EQ(message.icon, MessageIcon::kCritical);
+    EXPECT_EQ(display.GetStatus(), "Caricamento interrotto!");
+    EXPECT_EQ(display.BusyCounter(), 0);
+    EXPECT_FALSE(display.progress_mode);
+  }
+}
+
+TEST(fLoad, EveryTruncationIsRefused) {
+  TempDir dir;
+  BoqSpec spec;
+  spec.vocabulary += Codes({2, 2, 1}) + kMark;
+  spec.pointer_high = 2;
+  spec.pointers = {3, 9};
+  const std::string good = spec.Bytes();
+  const auto path = dir / "cut.boq";
+  for (size_t size = 0; size < good.size(); ++size) {
+    SCOPED_TRACE(size);
+    WriteFile(path, good.substr(0, size));
+    HeadlessDisplay display;
+    Brain brain = LearnedBrain();
+    const Snapshot before = Take(brain);
+    EXPECT_FALSE(fLoad(brain, display, path).ok());
+    EXPECT_EQ(Take(brain), before);
+    EXPECT_EQ(display.messages.size(), 1u);
+  }
+}
+
+TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
+  TempDir dir;
+  BoqSpec spec;
+  spec.vocabulary += Codes({2, 2, 1}) + kMark;
+  spec.pointer_high = 2;
+  spec.pointers = {3, 9};
+  const std::string good = spec.Bytes();
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (unsigned char value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+      std::string bytes = good;
+      bytes[at] = static_cast<char>(value);
+      WriteFile(dir / "changed.boq", bytes);
+      HeadlessDisplay display;
+      Brain brain = LearnedBrain();
+      const Snapshot before = Take(brain);
+      if (OpenVocabulary(brain, display, dir / "changed.boq").ok()) {
+        ExpectUsable(brain, dir / "saved.boq");
+      } else {
+        EXPECT_EQ(Take(brain), before) << at << " " << int{value};
+        EXPECT_EQ(display.messages.size(), 1u) << at << " " << int{value};
+      }
+    }
+  }
+}
+
+TEST(fLoad, MissingFileIsReportedByName) {
+  TempDir dir;
+  HeadlessDisplay display;
+  Brain brain = LearnedBrain();
+  const Snapshot before = Take(brain);
+  EXPECT_FALSE(fLoad(brain, display, dir / "manca.boq").ok());
+  EXPECT_EQ(Take(brain), before);
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_NE(display.messages[0].text.find("manca.boq"), std::string::npos);
+}
+
+TEST(GetFileVersion, DigitsAtCharacters5And7And8) {
+  struct Case {
+    std::string bytes;
+    int16_t version;
+  };
+  const Case cases[] = {
+      {"BOQv5.08", 508}, {"BOQv4.02xyz", 402}, {"BOQv5.0 ", 0},   {"BOQvx.08", 0}, {"BOQv5.0", 0},
+      {"", 0},           {"12345678", 578},    {"....9.99", 999},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteFile(dir / "f", c.bytes);
+    EXPECT_EQ(GetFileVersion(dir / "f"), c.version);
+  }
+  EXPECT_EQ(GetFileVersion(dir / "missing"), 0);
+}
+
+TEST(FileExists, OnlyForOrdinaryFiles) {
+  TempDir dir;
+  WriteFile(dir / "f", "x");
+  EXPECT_TRUE(FileExists(dir / "f"));
+  EXPECT_FALSE(FileExists(dir.path()));
+  EXPECT_FALSE(FileExists(dir / "missing"));
+}
+
+namespace {
+
+// An older-layout file: 8 header characters, LanguageCode, WordCount and the
+// entries (length, word, stored weight), then whatever rest follows.
+std::string OldFile(const std::string& header, int language, const std::vector<std::string>& words,
+                    const std::string& rest) {
+  std::string s = header + Le16(language) + Le16(static_cast<int>(words.size()));
+  for (const std::string& w : words) s += Le16(static_cast<int>(w.size())) + w + Le32(99);
+  return s + rest;
+}
+
+std::string Counted(const std::string& s) { return Le16(static_cast<int>(s.size())) + s; }
+
+}  // namespace
+
+TEST(fLoadOld, LayoutAGivesWeightsOfWordLengthsAndRebuiltPointers) {
+  TempDir dir;
+  const auto path = dir / "old_a.boq";
+  const std::string vocabulary = kMark + Codes({1, 2}) + kMark + Codes({2}) + kMark;
+  WriteFile(path, OldFile("BOQv4.02", 1, {"ciao", "mondo"}, vocabulary));
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain = LearnedBrain();
+  const Snapshot before = Take(brain);
+  ASSERT_TRUE(OpenVocabulary(brain, display, path).ok());
+
+  ASSERT_EQ(brain.Dictionary().Low(), 0);
+  ASSERT_EQ(brain.Dictionary().High(), 2);
+  EXPECT_EQ(brain.Dictionary()[0], (DictEntry{"", 0}));
+  EXPECT_EQ(brain.Dictionary()[1], (DictEntry{"ciao", 4}));
+  EXPECT_EQ(brain.Dictionary()[2], (DictEntry{"mondo", 5}));
+  EXPECT_EQ(brain.Vocabulary(), vocabulary);
+  EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(brain.LanguageCode, 1);
+  EXPECT_EQ(brain.History[0], before.history0);
+  EXPECT_EQ(brain.History[1], before.history1);
+  EXPECT_EQ(display.status_log,
+            (std::vector<std::string>{"Versione File:BOQv4.02", "Caricamento dizionario ...", "50%",
+                                      "100%", "Caricamento vocabolario...73%",
+                                      "Caricamento vocabolario...100%",
+                                      "Inizializzazione puntatori...", "Ok."}));
+  EXPECT_EQ(display.BusyCounter(), 0);
+  ExpectUsable(brain, dir / "saved.boq");
+}
+
+TEST(fLoadOld, LayoutAWithoutSentencesHasNoPointers) {
+  TempDir dir;
+  const auto path = dir / "old_a.boq";
+  WriteFile(path, OldFile("BOQv4.02", 1, {"ciao"}, kMark));
+  HeadlessDisplay display;
+  Brain brain = LearnedBrain();
+  ASSERT_TRUE(fLoadOld(brain, display, path).ok());
+  EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{0}));
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_EQ(display.messages[0].text, "Vocabolario vuoto!");
+  ExpectUsable(brain, dir / "saved.boq");
+}
+
+TEST(fLoadOld, LayoutBKeepsStoredPointersAndFillsTheHistory) {
+  TempDir dir;
+  const auto path = dir / "old_b.boq";
+  // Character 8 is a blank: GetFileVersion gives 0, fLoadOld reckons 500.
+  const std::string vocabulary = kMark + Codes({1, 2}) + kMark + Codes({2}) + kMark;
+  const std::string rest = Le16(1) + Le16(2) + Le32(3) + Le32(9) + Le16(2) + Le16(3) +
+                           Counted(Codes({1})) + Counted(Codes({2})) + Counted("") +
+                           Counted(Codes({1, 2})) + vocabulary;
+  WriteFile(path, OldFile("BOQv5.0 ", 2, {"ciao", "mondo"}, rest));
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain = LearnedBrain();
+  const Snapshot before = Take(brain);
+  ASSERT_TRUE(OpenVocabulary(brain, display, path).ok());
+
+  EXPECT_EQ(brain.Dictionary()[1], (DictEntry{"ciao", 4}));
+  EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(brain.Vocabulary(), vocabulary);
+  EXPECT_EQ(brain.LanguageCode, 2);
+  EXPECT_EQ(brain.History[0][2], Codes({1}));
+  EXPECT_EQ(brain.History[1][2], Codes({2}));
+  EXPECT_EQ(brain.History[0][3], "");
+  EXPECT_EQ(brain.History[1][3], Codes({1, 2}));
+  EXPECT_EQ(brain.History[0][10], before.history0[10]);
+  EXPECT_EQ(brain.History[1][10], before.history1[10]);
+  EXPECT_EQ(display.status_log,
+            (std::vector<std::string>{"Versione File:BOQv5.0 ", "Caricamento dizionario ...",
+                                      "Caricamento puntatori...", "Caricamento history...",
+                                      "Caricamento vocabolario...", "Ok."}));
+  ExpectUsable(brain, dir / "saved.boq");
+}
+
+TEST(fLoadOld, LayoutBHistoryRangeThatDoesNotFitKeepsOnlyItsLastPair) {
+  TempDir dir;
+  const auto path = dir / "old_b.boq";
+  const std::string rest = Le16(1) + Le16(1) + Le32(3) + Le16(0) + Le16(2) + Counted("a") +
+                           Counted("b") + Counted("c") + Counted("d") + Counted("e") +
+                           Counted("f") + kMark + Codes({1}) + kMark;
+  WriteFile(path, OldFile("BOQv5.0 ", 0, {"ciao"}, rest));
+  HeadlessDisplay display;
+  Brain brain;
+  ASSERT_TRUE(fLoadOld(brain, display, path).ok());
+  EXPECT_EQ(brain.History[0][1], "e");
+  EXPECT_EQ(brain.History[1][1], "f");
+  EXPECT_EQ(brain.History[0][2], "");
+}
+
+TEST(fLoadOld, RefusesAHeaderThatIsNotBoqInExactCase) {
+  TempDir dir;
+  const auto path = dir / "other.boq";
+  WriteFile(path, OldFile("boqv4.02", 1, {"ciao"}, kMark + Codes({1}) + kMark));
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain = LearnedBrain();
+  const Snapshot before = Take(brain);
+  EXPECT_FALSE(OpenVocabulary(brain, display, path).ok());
+  EXPECT_EQ(Take(brain), before);
+  EXPECT_EQ(display.beeps, 1);
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_EQ(display.messages[0].text,
+            "\"" + path.string() + "\" non \xE8 un file vocabolario di BOQ !");
+  EXPECT_EQ(display.messages[0].icon, MessageIcon::kCritical);
+  EXPECT_EQ(display.status_log.back(), "Caricamento interrotto!");
+  EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+TEST(fLoadOld, TwentyBytesAreRefusedAndTwentyOneRead) {
+  TempDir dir;
+  // 8 + 2 + 2 + (2 + 1 + 4) = 19 bytes of header and one word, then the vocabulary.
+  const std::string twenty_one = OldFile("BOQv4.02", 1, {"a"}, kMark);
+  ASSERT_EQ(twenty_one.size(), 21u);
+  WriteFile(dir / "20.boq", twenty_one.substr(0, 20));
+  WriteFile(dir / "21.boq", twenty_one);
+
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain = LearnedBrain();
+  const Snapshot before = Take(brain);
+  EXPECT_FALSE(fLoadOld(brain, display, dir / "20.boq").ok());
+  EXPECT_EQ(Take(brain), before);  // not even the weights are touched
+  EXPECT_EQ(display.status_log.front(), "Formato file non corretto!");
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_NE(display.messages[0].text.find("20.boq"), std::string::npos);
+
+  EXPECT_TRUE(fLoadOld(brain, display, dir / "21.boq").ok());
+  EXPECT_EQ(brain.Dictionary()[1], (DictEntry{"a", 1}));
+}
+
+TEST(fLoadOld, DamagedFilesLeaveTheBrainUnchanged) {
+  const std::string good_rest = Le16(1) + Le16(2) + Le32(3) + Le32(9) + Le16(1) + Le16(1) +
+                                Counted("a") + Counted("b") + kMark + Codes({1, 2}) + kMark +
+                                Codes({2}) + kMark;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"negative word count", "BOQv4.02" + Le16(0) + Le16(-1) + std::string(20, '\xFF')},
+      {"word count beyond the end",
+       OldFile("BOQv4.02", 0, {"ciao"}, kMark).replace(10, 2, Le16(9))},
+      {"negative word length", OldFile("BOQv4.02", 0, {"ciao"}, kMark).replace(12, 2, Le16(-5))},
+      {"layout A code outside", OldFile("BOQv4.02", 0, {"ciao"}, kMark + Codes({2}) + kMark)},
+      {"layout A odd vocabulary", OldFile("BOQv4.02", 0, {"ciao"}, kMark + "\x01" + kMark)},
+      {"layout B truncated", OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, good_rest.substr(0, 9))},
+      {"layout B pointer bound",
+       OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, std::string(good_rest).replace(0, 2, Le16(2)))},
+      {"layout B odd pointer",
+       OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, std::string(good_rest).replace(4, 4, Le32(4)))},
+      {"layout B huge history",
+       OldFile("BOQv5.0 ", 0, {"ciao", "mondo"},
+               std::string(good_rest).replace(12, 4, Le16(-32768) + Le16(32767)))},
+      {"layout B history string", OldFile("BOQv5.0 ", 0, {"ciao", "mondo"},
+                                          std::string(good_rest).replace(16, 2, Le16(30000)))},
+      {"layout B empty sentence", OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, good_rest + kMark)},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / "old.boq";
+    WriteFile(path, c.bytes);
+    HeadlessDisplay display;
+    Brain brain = LearnedBrain();
+    const Snapshot before = Take(brain);
+    EXPECT_FALSE(OpenVocabulary(brain, display, path).ok());
+    EXPECT_EQ(Take(brain), before);
+    ASSERT_EQ(display.messages.size(), 1u);
+    EXPECT_NE(display.messages[0].text.find(path.string()), std::string::npos);
+    EXPECT_EQ(display.BusyCounter(), 0);
+  }
+  // The same rest is sound as it stands.
+  WriteFile(dir / "good.boq", OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, good_rest));
+  HeadlessDisplay display;
+  Brain brain;
+  EXPECT_TRUE(OpenVocabulary(brain, display, dir / "good.boq").ok());
+}
+
+TEST(fSave, FailureKeepsTheOldFileAndNamesIt) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "cartella.boq");
+  struct Case {
+    const char* name;
+    std::filesystem::path target;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"target is a folder", dir / "cartella.boq", "\xE8 una cartella"},
+      {"missing folder", dir / "manca" / "v.boq", "non esiste"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessDisplay display;
+    Brain brain = ExampleBrain();
+    EXPECT_FALSE(fSave(brain, display, c.target).ok());
+    ASSERT_EQ(display.messages.size(), 1u);
+    const auto& message = display.messages[0];
+    EXPECT_NE(message.text.find("\"" + c.target.string() + "\""), std::string::npos);
+    EXPECT_NE(message.text.find(c.reason), std::string::npos) << message.text;
+    EXPECT_EQ(message.title, "BOQ");
+    EXPECT_EQ(message.icon, MessageIcon::kCritical);
+    EXPECT_EQ(display.BusyCounter(), 0);
+    EXPECT_FALSE(display.progress_mode);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"cartella.boq"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "cartella.boq"));
+  }
+}
+
+TEST(fSave, WriteFailureLeavesTheOldFileIntact) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  HeadlessDisplay display;
+  Brain small = ExampleBrain();
+  ASSERT_TRUE(fSave(small, display, path).ok());
+  const std::string old_bytes = ReadFile(path);
+
+  Brain big = ExampleBrain();
+  for (int i = 0; i < 2000; ++i) big.AppendSentence(Codes({1, 2, 1, 2, 1}) + Codes({i % 2 + 1}));
+  // Files beyond 1000 bytes cannot be written: the write fails half-way.
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 1000;
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const Status status = fSave(big, display, path);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(ReadFile(path), old_bytes);
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_NE(display.messages[0].text.find("v.boq"), std::string::npos);
+  EXPECT_EQ(display.GetStatus(), "Salvataggio interrotto!");
+}
+
+TEST(fSave, RefusesAWordTheLayoutCannotHold) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  WriteFile(path, "old");
+  HeadlessDisplay display;
+  Brain brain;
+  brain.AppendWord(std::string(40000, 'a'));
+  brain.AppendSentence(Codes({1}));
+  EXPECT_FALSE(fSave(brain, display, path).ok());
+  EXPECT_EQ(ReadFile(path), "old");
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_NE(display.messages[0].text.find("32767"), std::string::npos);
+}
