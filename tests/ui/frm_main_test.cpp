@@ -1,0 +1,852 @@
+// The main window driven on the offscreen platform: message boxes and file
+// dialogs are answered by the script, settings live in a temporary folder and
+// every test works in a temporary current directory.
+#include "ui/qt_application.h"
+// Qt and the standard library.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QtTest>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "brain/brain.h"
+#include "brain/code_string.h"
+#include "brain/headless_display.h"
+#include "brain/learning.h"
+#include "files/vocabulary_file.h"
+#include "text/normalize.h"
+#include "text/tokenizer.h"
+#include "ui/frm_about.h"
+#include "ui/frm_main.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+struct Box {
+  std::string text;
+  std::string title;
+  MessageIcon icon;
+  MessageButtons buttons;
+};
+
+// The main window with its questions answered by the script. With no answer
+// queued, a box takes OK, No, Cancel or Ignore and a file dialog is cancelled.
+class ScriptedMain : public frmMain {
+ public:
+  explicit ScriptedMain(Brain& brain) : frmMain(brain) {}
+
+  MessageResult ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
+                            MessageButtons buttons) override {
+    boxes.push_back({text, title, icon, buttons});
+    if (!answers.empty()) {
+      const MessageResult answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    switch (buttons) {
+      case MessageButtons::kOk:
+        return MessageResult::kOk;
+      case MessageButtons::kYesNo:
+        return MessageResult::kNo;
+      case MessageButtons::kYesNoCancel:
+        return MessageResult::kCancel;
+      case MessageButtons::kAbortRetryIgnore:
+        return MessageResult::kIgnore;
+    }
+    return MessageResult::kCancel;
+  }
+
+  void SetStatus(const std::string& text) override {
+    frmMain::SetStatus(text);
+    statuses.push_back(text);
+  }
+
+  void SetPerCent(float percent) override {
+    frmMain::SetPerCent(percent);
+    const QWidget* prg = findChild<QWidget*>(QStringLiteral("prg"));
+    const QWidget* input = findChild<QWidget*>(QStringLiteral("pbInput"));
+    if (prg->isVisibleTo(this) && !input->isVisibleTo(this)) ++percents_in_progress_mode;
+    if (on_percent) on_percent();
+  }
+
+  std::deque<MessageResult> answers;
+  std::vector<Box> boxes;
+  std::deque<QString> files;
+  std::vector<FileChoice> choices;
+  std::vector<std::string> statuses;
+  int percents_in_progress_mode = 0;
+  std::function<void()> on_percent;
+
+ protected:
+  QString ChooseFile(const FileChoice& choice) override {
+    choices.push_back(choice);
+    if (files.empty()) return {};
+    const QString file = files.front();
+    files.pop_front();
+    return file;
+  }
+};
+
+// The house style of a line, as the chat turn shows it.
+std::string Normalized(std::string text) {
+  HeadlessDisplay display;
+  Normalize(display, text);
+  return text;
+}
+
+// A brain that knows these lines, learned as typed lines are.
+void Teach(Brain& brain, const std::vector<std::string>& lines) {
+  HeadlessDisplay display;
+  for (const std::string& line : lines) QVERIFY(LearnLine(brain, display, Normalized(line)));
+}
+
+Brain TaughtBrain() {
+  Brain brain;
+  HeadlessDisplay display;
+  ResetBrain(brain, display);
+  Teach(brain, {"ciao, come stai?", "io sto bene, grazie.", "oggi il tempo \xE8 bello.",
+                "il tempo passa in fretta.", "come va la vita?"});
+  return brain;
+}
+
+QTextEdit* Dialogue(QWidget& window) { return window.findChild<QTextEdit*>(QStringLiteral("rtf")); }
+QLineEdit* InputLine(QWidget& window) {
+  return window.findChild<QLineEdit*>(QStringLiteral("tbInput"));
+}
+QAction* Action(QWidget& window, const char* name) {
+  return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// The lines of the dialogue in Windows-1252, without the empty last one.
+std::vector<std::string> DialogueLines(QWidget& window) {
+  std::vector<std::string> lines;
+  for (QTextBlock b = Dialogue(window)->document()->begin(); b.isValid(); b = b.next()) {
+    if (b.next().isValid()) lines.push_back(FromQString(b.text()));
+  }
+  return lines;
+}
+
+// The colour of each character of a line.
+std::vector<Colour> LineColours(QWidget& window, int line) {
+  std::vector<Colour> colours;
+  const QTextBlock block = Dialogue(window)->document()->findBlockByNumber(line);
+  for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+    const QColor c = it.fragment().charFormat().foreground().color();
+    colours.insert(colours.end(), it.fragment().length(),
+                   Colour{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                          static_cast<uint8_t>(c.blue())});
+  }
+  return colours;
+}
+
+bool AllOf(const std::vector<Colour>& colours, Colour colour) {
+  return std::all_of(colours.begin(), colours.end(), [&](Colour c) { return c == colour; });
+}
+
+void Type(QWidget& window, const QString& text) {
+  InputLine(window)->setText(text);
+  QTest::keyClick(InputLine(window), Qt::Key_Return);
+}
+
+std::string ReadBytes(const QString& path) {
+  std::ifstream in(ToPath(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+  std::ofstream out(ToPath(path), std::ios::binary);
+  out << bytes;
+}
+
+QString SettingText(Setting id) {
+  return QSettings(QStringLiteral("BOQ"), QStringLiteral("BOQ")).value(SettingPath(id)).toString();
+}
+
+}  // namespace
+
+class FrmMainTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void ChatTurnColoursTheLines();
+  void EmptyOkAnswersWithoutAUserLine();
+  void MarkWordColoursEveryOccurrence_data();
+  void MarkWordColoursEveryOccurrence();
+  void NewResetsTheBrainAndKeepsTheDialogue();
+  void SaveWritesTheCurrentFile();
+  void SaveWithoutCurrentFileAsksForOne();
+  void SaveAsLeavesTheCurrentFile();
+  void OpenLoadsTheChosenFile();
+  void OpenOfABadFileKeepsTheCurrentFile();
+  void FirstActivationLoadsCurrentFileOrRunsApri();
+  void ClosingQuestion_data();
+  void ClosingQuestion();
+  void SettingsAreReadAndWritten();
+  void SettingsThatAreNotNumbersGiveTheDefaults();
+  void MaximisedWindowKeepsItsStoredPlacement();
+  void SaveShowsProgressAndRefusesOtherCommands();
+  void ImportLearnsAndShowsGreyLines();
+  void ExportWritesRtfOrText_data();
+  void ExportWritesRtfOrText();
+  void StubsAndHelpShowTheirMessages_data();
+  void StubsAndHelpShowTheirMessages();
+  void EditShortcutsWinOverTheInputLine();
+  void ToolbarButtonsRunTheirCommands();
+  void ViewItemsToggleTheBars();
+  void AboutBoxClosesAndReportsMissingSystemInfo();
+
+ private:
+  QTemporaryDir settings_dir_;
+  QTemporaryDir work_dir_;
+  QString old_dir_;
+};
+
+void FrmMainTest::initTestCase() {
+  QVERIFY(settings_dir_.isValid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir_.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir_.path());
+  old_dir_ = QDir::currentPath();
+}
+
+void FrmMainTest::init() {
+  QSettings(QStringLiteral("BOQ"), QStringLiteral("BOQ")).clear();
+  work_dir_ = {};
+  QVERIFY(work_dir_.isValid());
+  QVERIFY(QDir::setCurrent(work_dir_.path()));
+}
+
+void FrmMainTest::cleanup() { QDir::setCurrent(old_dir_); }
+
+void FrmMainTest::ChatTurnColoursTheLines() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+
+  Type(window, QStringLiteral("ciao, come stai?"));
+  QCOMPARE(InputLine(window)->text(), QString());
+  std::vector<std::string> lines = DialogueLines(window);
+  QCOMPARE(lines.size(), size_t{2});
+  QCOMPARE(lines[0], Normalized("ciao, come stai?"));
+
+  // The answer, the last entry of the second History list: dark blue when it
+  // is a learned sentence word for word.
+  HeadlessDisplay headless;
+  const BoundedArray<CodeString>& said = brain.History[1];
+  const Colour answer_colour =
+      IsKnownSentence(brain, said[said.High()]) ? kAnswerKnownColour : kAnswerNewColour;
+
+  // The keyword is red wherever it stands, whatever its case; every other
+  // character keeps the colour of its line.
+  std::string keyword = brain.Keyword;
+  Normalize(headless, keyword);
+  if (keyword.ends_with(". ")) keyword.resize(keyword.size() - 2);
+  QVERIFY(!keyword.empty());
+  const QString folded_keyword = ToQString(keyword).toLower();
+  const Colour line_colours[] = {kUserKnownColour, answer_colour};
+  int marked = 0;
+  for (int line = 0; line < 2; ++line) {
+    const QString text = ToQString(lines[line]).toLower();
+    const std::vector<Colour> colours = LineColours(window, line);
+    std::vector<bool> red(text.size(), false);
+    for (qsizetype at = text.indexOf(folded_keyword); at >= 0;
+         at = text.indexOf(folded_keyword, at + 1)) {
+      for (qsizetype i = at; i < at + folded_keyword.size(); ++i) red[i] = true;
+      ++marked;
+    }
+    for (size_t i = 0; i < colours.size(); ++i) {
+      QCOMPARE(colours[i], red[i] ? kKeywordColour : line_colours[line]);
+    }
+  }
+  QVERIFY(marked > 0);
+
+  // A sentence the brain never heard is black.
+  Type(window, QStringLiteral("Domani piove sul mare."));
+  lines = DialogueLines(window);
+  QCOMPARE(lines.size(), size_t{4});
+  QCOMPARE(lines[2], Normalized("Domani piove sul mare."));
+  const std::vector<Colour> colours = LineColours(window, 2);
+  QVERIFY(std::count(colours.begin(), colours.end(), kUserNewColour) > 0);
+  QVERIFY(std::count(colours.begin(), colours.end(), kUserKnownColour) == 0);
+}
+
+void FrmMainTest::EmptyOkAnswersWithoutAUserLine() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const int32_t sentences = SentenceCount(brain);
+
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cbOk")), Qt::LeftButton);
+
+  const std::vector<std::string> lines = DialogueLines(window);
+  QCOMPARE(lines.size(), size_t{1});
+  const Colour colour = LineColours(window, 0).front();
+  QVERIFY(colour == kAnswerKnownColour || colour == kAnswerNewColour || colour == kKeywordColour);
+  QCOMPARE(SentenceCount(brain), sentences);
+}
+
+void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
+  QTest::addColumn<QByteArray>("line");
+  QTest::addColumn<QByteArray>("word");
+  // One character per character of the line: r for red, . for black.
+  QTest::addColumn<QByteArray>("red");
+  QTest::newRow("every case") << QByteArray("Ciao ciao CIAO") << QByteArray("ciao")
+                              << QByteArray("rrrr.rrrr.rrrr");
+  QTest::newRow("accented capitals") << QByteArray("La CITT\xC0 e la citt\xE0")
+                                     << QByteArray("Citt\xE0") << QByteArray("...rrrrr......rrrrr");
+  QTest::newRow("inside a longer word")
+      << QByteArray("Ciaone") << QByteArray("ciao") << QByteArray("rrrr..");
+  QTest::newRow("overlapping") << QByteArray("aaa b") << QByteArray("aa") << QByteArray("rrr..");
+  QTest::newRow("absent") << QByteArray("Buongiorno") << QByteArray("sera")
+                          << QByteArray("..........");
+}
+
+void FrmMainTest::MarkWordColoursEveryOccurrence() {
+  QFETCH(QByteArray, line);
+  QFETCH(QByteArray, word);
+  QFETCH(QByteArray, red);
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine(line.toStdString(), kUserNewColour);
+  window.MarkWord(word.toStdString());
+
+  const std::vector<Colour> colours = LineColours(window, 0);
+  QCOMPARE(colours.size(), size_t(red.size()));
+  for (qsizetype i = 0; i < red.size(); ++i) {
+    QCOMPARE(colours[i], red[i] == 'r' ? kKeywordColour : kUserNewColour);
+  }
+  QCOMPARE(Dialogue(window)->toPlainText(), ToQString(line.toStdString()) + QLatin1Char('\n'));
+}
+
+void FrmMainTest::NewResetsTheBrainAndKeepsTheDialogue() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Ciao.", kUserNewColour);
+  window.SetCurrentFile(QStringLiteral("/some/where/THINK.BOQ"));
+
+  Action(window, "mnuFileNew")->trigger();
+
+  QCOMPARE(SentenceCount(brain), 0);
+  QVERIFY(brain.IsDictionaryEmpty());
+  QCOMPARE(DialogueLines(window), std::vector<std::string>{"Ciao."});
+  QCOMPARE(window.CurrentFile(), QStringLiteral("/some/where/THINK.BOQ"));
+  QVERIFY(window.choices.empty());
+  QVERIFY(window.boxes.empty());
+}
+
+void FrmMainTest::SaveWritesTheCurrentFile() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const QString file = work_dir_.filePath(QStringLiteral("a.boq"));
+  window.SetCurrentFile(file);
+
+  Action(window, "mnuFileSave")->trigger();
+
+  QVERIFY(window.choices.empty());
+  QVERIFY(QFile::exists(file));
+  Brain loaded;
+  HeadlessDisplay headless;
+  QVERIFY(fLoad(loaded, headless, ToPath(file)).ok());
+  QCOMPARE(loaded.Vocabulary(), brain.Vocabulary());
+}
+
+void FrmMainTest::SaveWithoutCurrentFileAsksForOne() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  window.SetCurrentFile(QString());
+
+  // Cancelled: nothing is written and there is still no current file.
+  Action(window, "mnuFileSave")->trigger();
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].mode, FileChoice::Mode::kSave);
+  QCOMPARE(window.CurrentFile(), QString());
+  QCOMPARE(QDir(work_dir_.path()).entryList(QDir::Files), QStringList());
+
+  const QString file = work_dir_.filePath(QStringLiteral("nuovo.boq"));
+  window.files.push_back(file);
+  Action(window, "mnuFileSave")->trigger();
+  QCOMPARE(window.CurrentFile(), file);
+  QVERIFY(QFile::exists(file));
+}
+
+void FrmMainTest::SaveAsLeavesTheCurrentFile() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const QString current = work_dir_.filePath(QStringLiteral("a.boq"));
+  const QString other = work_dir_.filePath(QStringLiteral("b.boq"));
+  window.SetCurrentFile(current);
+
+  window.files.push_back(other);
+  Action(window, "mnuFileSaveAs")->trigger();
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].mode, FileChoice::Mode::kSave);
+  QCOMPARE(QFileInfo(window.choices[0].initial_name).fileName(), QStringLiteral("Think.BOQ"));
+  QCOMPARE(window.choices[0].filter,
+           QStringLiteral("Vocabolari *.boq|*.boq|Tutti i file (*.*)|*.*"));
+  QVERIFY(QFile::exists(other));
+  QVERIFY(!QFile::exists(current));
+  QCOMPARE(window.CurrentFile(), current);
+
+  // The next Salva goes to the current file again.
+  const std::string saved_as = ReadBytes(other);
+  Teach(brain, {"una frase nuova."});
+  Action(window, "mnuFileSave")->trigger();
+  QVERIFY(QFile::exists(current));
+  QCOMPARE(ReadBytes(other), saved_as);
+  QVERIFY(ReadBytes(current) != saved_as);
+}
+
+void FrmMainTest::OpenLoadsTheChosenFile() {
+  const QString file = work_dir_.filePath(QStringLiteral("cervello.boq"));
+  Brain saved = TaughtBrain();
+  HeadlessDisplay headless;
+  QVERIFY(fSave(saved, headless, ToPath(file)).ok());
+
+  Brain brain;
+  ResetBrain(brain, headless);
+  ScriptedMain window(brain);
+  window.SetCurrentFile(QStringLiteral("THINK.BOQ"));
+
+  // Cancelled: nothing changes.
+  Action(window, "mnuFileOpen")->trigger();
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].title, QStringLiteral("Apertura vocabolario di BOQ"));
+  QCOMPARE(window.choices[0].mode, FileChoice::Mode::kOpen);
+  QVERIFY(window.choices[0].must_exist);
+  QCOMPARE(window.choices[0].initial_name, QDir(work_dir_.path()).filePath("THINK.BOQ"));
+  QCOMPARE(window.CurrentFile(), QStringLiteral("THINK.BOQ"));
+  QCOMPARE(SentenceCount(brain), 0);
+
+  // The current file becomes the full path of the chosen file.
+  window.files.push_back(file);
+  Action(window, "mnuFileOpen")->trigger();
+  QCOMPARE(window.CurrentFile(), file);
+  QCOMPARE(brain.Vocabulary(), saved.Vocabulary());
+  QCOMPARE(SentenceCount(brain), SentenceCount(saved));
+}
+
+void FrmMainTest::OpenOfABadFileKeepsTheCurrentFile() {
+  const QString bad = work_dir_.filePath(QStringLiteral("lettera.txt"));
+  WriteBytes(bad, "Caro amico, ti scrivo.\r\n");
+  Brain brain = TaughtBrain();
+  const std::string vocabulary = brain.Vocabulary();
+  ScriptedMain window(brain);
+  const QString current = work_dir_.filePath(QStringLiteral("THINK.BOQ"));
+  window.SetCurrentFile(current);
+
+  window.files.push_back(bad);
+  Action(window, "mnuFileOpen")->trigger();
+
+  // A later Salva must not write the brain over the letter.
+  QCOMPARE(window.CurrentFile(), current);
+  QCOMPARE(brain.Vocabulary(), vocabulary);
+  QVERIFY(!window.boxes.empty());
+}
+
+void FrmMainTest::FirstActivationLoadsCurrentFileOrRunsApri() {
+  // The remembered file exists: it is loaded without a question.
+  {
+    Brain saved = TaughtBrain();
+    HeadlessDisplay headless;
+    QVERIFY(fSave(saved, headless, ToPath(work_dir_.filePath("THINK.BOQ"))).ok());
+    Brain brain;
+    ScriptedMain window(brain);
+    QCOMPARE(window.CurrentFile(), QStringLiteral("THINK.BOQ"));
+    window.show();
+    QTRY_VERIFY(window.Activated());
+    QCOMPARE(brain.Vocabulary(), saved.Vocabulary());
+    QVERIFY(window.choices.empty());
+    window.answers.push_back(MessageResult::kNo);
+    window.close();
+  }
+  // It does not: the brain is reset and Apri asks for a file.
+  {
+    QVERIFY(QFile::remove(work_dir_.filePath("THINK.BOQ")));
+    Brain brain = TaughtBrain();
+    ScriptedMain window(brain);
+    window.show();
+    QTRY_VERIFY(window.Activated());
+    QCOMPARE(SentenceCount(brain), 0);
+    QCOMPARE(window.choices.size(), size_t{1});
+    QCOMPARE(window.choices[0].title, QStringLiteral("Apertura vocabolario di BOQ"));
+    // Later activations do nothing.
+    window.Form_Activate();
+    QCOMPARE(window.choices.size(), size_t{1});
+    window.answers.push_back(MessageResult::kNo);
+    window.close();
+  }
+}
+
+void FrmMainTest::ClosingQuestion_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("writable");
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<bool>("saves");
+  QTest::newRow("cancel") << int(MessageResult::kCancel) << true << false << false;
+  QTest::newRow("no") << int(MessageResult::kNo) << true << true << false;
+  QTest::newRow("yes") << int(MessageResult::kYes) << true << true << true;
+  // What was learned is not lost with a save that failed.
+  QTest::newRow("yes, save fails") << int(MessageResult::kYes) << false << false << false;
+}
+
+void FrmMainTest::ClosingQuestion() {
+  QFETCH(int, answer);
+  QFETCH(bool, writable);
+  QFETCH(bool, closes);
+  QFETCH(bool, saves);
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  window.Form_Activate();  // as if shown: Apri asks, the script cancels
+  Teach(brain, {"ciao, come stai?"});
+  const QString file =
+      work_dir_.filePath(writable ? QStringLiteral("THINK.BOQ") : QStringLiteral("no/THINK.BOQ"));
+  window.SetCurrentFile(file);
+  window.show();
+  window.boxes.clear();
+
+  window.answers.push_back(MessageResult(answer));
+  QCOMPARE(window.close(), closes);
+
+  QVERIFY(!window.boxes.empty());
+  const Box& question = window.boxes.front();
+  QCOMPARE(question.text, std::string("Fine della sessione di lavoro.\nSalvo il vocabolario?"));
+  QCOMPARE(question.title, std::string("BOQ"));
+  QCOMPARE(question.icon, MessageIcon::kQuestion);
+  QCOMPARE(question.buttons, MessageButtons::kYesNoCancel);
+  QCOMPARE(window.isVisible(), !closes);
+  QCOMPARE(QFile::exists(file), saves);
+  // Settings are stored only when the window really closes.
+  QCOMPARE(SettingText(Setting::kVocabolario), closes ? file : QString());
+  QCOMPARE(window.Activated(), !closes);
+  if (!closes) {
+    window.answers.push_back(MessageResult::kNo);
+    QVERIFY(window.close());
+  }
+}
+
+void FrmMainTest::SettingsAreReadAndWritten() {
+  Brain brain;
+  // Nothing stored: the defaults, 1000,1000 and 6500 by 6500 twips.
+  {
+    ScriptedMain window(brain);
+    const double dpi = window.screen()->logicalDotsPerInch();
+    QCOMPARE(window.pos(), QPoint(TwipsToPixels(1000, dpi), TwipsToPixels(1000, dpi)));
+    QCOMPARE(window.size(), QSize(TwipsToPixels(6500, dpi), TwipsToPixels(6500, dpi)));
+    QCOMPARE(window.CurrentFile(), QStringLiteral("THINK.BOQ"));
+    QVERIFY(!window.isMaximized() && !window.isMinimized());
+  }
+  // Stored values come back, and closing writes them as they are now.
+  {
+    QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
+    settings.setValue(SettingPath(Setting::kMainLeft), QStringLiteral("1500"));
+    settings.setValue(SettingPath(Setting::kMainTop), QStringLiteral("2250"));
+    settings.setValue(SettingPath(Setting::kMainWidth), QStringLiteral("9000"));
+    settings.setValue(SettingPath(Setting::kMainHeight), QStringLiteral("7500"));
+    settings.setValue(SettingPath(Setting::kVocabolario), QStringLiteral("/dati/Mio.boq"));
+  }
+  {
+    ScriptedMain window(brain);
+    const double dpi = window.screen()->logicalDotsPerInch();
+    QCOMPARE(window.pos(), QPoint(TwipsToPixels(1500, dpi), TwipsToPixels(2250, dpi)));
+    QCOMPARE(window.size(), QSize(TwipsToPixels(9000, dpi), TwipsToPixels(7500, dpi)));
+    QCOMPARE(window.CurrentFile(), QStringLiteral("/dati/Mio.boq"));
+    window.move(TwipsToPixels(3000, dpi), TwipsToPixels(1500, dpi));
+    window.resize(TwipsToPixels(7200, dpi), TwipsToPixels(6000, dpi));
+    window.SetCurrentFile(QStringLiteral("/dati/Altro.boq"));
+    window.answers.push_back(MessageResult::kNo);
+    QVERIFY(window.close());
+    QCOMPARE(SettingText(Setting::kMainLeft),
+             QString::number(PixelsToTwips(TwipsToPixels(3000, dpi), dpi)));
+    QCOMPARE(SettingText(Setting::kMainTop),
+             QString::number(PixelsToTwips(TwipsToPixels(1500, dpi), dpi)));
+    QCOMPARE(SettingText(Setting::kMainWidth),
+             QString::number(PixelsToTwips(TwipsToPixels(7200, dpi), dpi)));
+    QCOMPARE(SettingText(Setting::kMainHeight),
+             QString::number(PixelsToTwips(TwipsToPixels(6000, dpi), dpi)));
+    QCOMPARE(SettingText(Setting::kMainWindowState), QStringLiteral("0"));
+    QCOMPARE(SettingText(Setting::kVocabolario), QStringLiteral("/dati/Altro.boq"));
+  }
+}
+
+void FrmMainTest::SettingsThatAreNotNumbersGiveTheDefaults() {
+  {
+    QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
+    settings.setValue(SettingPath(Setting::kMainLeft), QStringLiteral("sinistra"));
+    settings.setValue(SettingPath(Setting::kMainTop), QStringLiteral("1500"));
+    settings.setValue(SettingPath(Setting::kMainWidth), QString());
+    settings.setValue(SettingPath(Setting::kMainHeight), QStringLiteral("12.5"));
+    settings.setValue(SettingPath(Setting::kMainWindowState), QStringLiteral("massimo"));
+  }
+  Brain brain;
+  ScriptedMain window(brain);
+  const double dpi = window.screen()->logicalDotsPerInch();
+  QCOMPARE(window.pos(), QPoint(TwipsToPixels(1000, dpi), TwipsToPixels(1500, dpi)));
+  QCOMPARE(window.size(), QSize(TwipsToPixels(6500, dpi), TwipsToPixels(6500, dpi)));
+  QVERIFY(!window.isMaximized() && !window.isMinimized());
+}
+
+void FrmMainTest::MaximisedWindowKeepsItsStoredPlacement() {
+  {
+    QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
+    settings.setValue(SettingPath(Setting::kMainLeft), QStringLiteral("1500"));
+    settings.setValue(SettingPath(Setting::kMainWindowState), QStringLiteral("2"));
+  }
+  Brain brain;
+  ScriptedMain window(brain);
+  window.Form_Activate();
+  window.show();
+  QTRY_VERIFY(window.isMaximized());
+  window.answers.push_back(MessageResult::kNo);
+  QVERIFY(window.close());
+  QCOMPARE(SettingText(Setting::kMainLeft), QStringLiteral("1500"));
+  QCOMPARE(SettingText(Setting::kMainWidth), QString());
+  QCOMPARE(SettingText(Setting::kMainWindowState), QStringLiteral("2"));
+  QCOMPARE(SettingText(Setting::kVocabolario), QStringLiteral("THINK.BOQ"));
+}
+
+void FrmMainTest::SaveShowsProgressAndRefusesOtherCommands() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.SetCurrentFile(work_dir_.filePath(QStringLiteral("THINK.BOQ")));
+  window.show();
+  QTRY_VERIFY(window.Activated());
+  Teach(brain, {"ciao, come stai?", "io sto bene, grazie."});
+  const int32_t sentences = SentenceCount(brain);
+  window.choices.clear();
+  window.boxes.clear();
+
+  // In the middle of the save, New and a close are refused.
+  bool closed_during_save = true;
+  window.on_percent = [&] {
+    Action(window, "mnuFileNew")->trigger();
+    closed_during_save = window.close();
+  };
+  Action(window, "mnuFileSave")->trigger();
+  window.on_percent = nullptr;
+
+  QVERIFY(window.percents_in_progress_mode > 0);
+  QVERIFY(!closed_during_save);
+  QVERIFY(window.boxes.empty());
+  QCOMPARE(SentenceCount(brain), sentences);
+  // Back in input mode, with the focus in the input line.
+  QVERIFY(window.findChild<QWidget*>(QStringLiteral("pbInput"))->isVisible());
+  QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisible());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+  window.answers.push_back(MessageResult::kNo);
+  QVERIFY(window.close());
+}
+
+void FrmMainTest::ImportLearnsAndShowsGreyLines() {
+  const QString text = work_dir_.filePath(QStringLiteral("testo.txt"));
+  WriteBytes(text, "Buongiorno\r\na tutti.\r\nCome stai?\r\nsenza fine");
+  Brain brain = TaughtBrain();
+  const int32_t sentences = SentenceCount(brain);
+  ScriptedMain window(brain);
+
+  window.files.push_back(text);
+  Action(window, "mnuConversioniImporta")->trigger();
+
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].title, QStringLiteral("Importazioni file ASCII"));
+  QCOMPARE(window.choices[0].filter,
+           QStringLiteral("File di testo *.txt|*.txt|Tutti i file (*.*)|*.*"));
+  QCOMPARE(DialogueLines(window),
+           (std::vector<std::string>{" Buongiorno a tutti.", " Come stai?"}));
+  QVERIFY(AllOf(LineColours(window, 0), kImportColour));
+  QVERIFY(AllOf(LineColours(window, 1), kImportColour));
+  QCOMPARE(SentenceCount(brain), sentences + 2);
+  QVERIFY(std::any_of(window.statuses.begin(), window.statuses.end(),
+                      [](const std::string& s) { return s.starts_with("LOC:"); }));
+  QVERIFY(window.percents_in_progress_mode > 0);
+  QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisibleTo(&window));
+}
+
+void FrmMainTest::ExportWritesRtfOrText_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("rtf");
+  QTest::newRow("rtf") << QStringLiteral("Dialogo.RTF") << true;
+  QTest::newRow("text") << QStringLiteral("dialogo.txt") << false;
+  QTest::newRow("no extension") << QStringLiteral("dialogo") << false;
+}
+
+void FrmMainTest::ExportWritesRtfOrText() {
+  QFETCH(QString, name);
+  QFETCH(bool, rtf);
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Come va la citt\xE0?", kUserKnownColour);
+  window.AppendDialogueLine("Bene.", kAnswerNewColour);
+  const QString file = work_dir_.filePath(name);
+
+  window.files.push_back(file);
+  Action(window, "miEsportaDialogo")->trigger();
+
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].title, QStringLiteral("Esportazione dialogo"));
+  QCOMPARE(QFileInfo(window.choices[0].initial_name).fileName(), QStringLiteral("Dialogo.RTF"));
+  const std::string written = ReadBytes(file);
+  if (rtf) {
+    QVERIFY(written.starts_with("{\\rtf"));
+    QVERIFY(written.find("\\red96\\green96\\blue96") != std::string::npos);
+    QVERIFY(written.find("\\red0\\green0\\blue255") != std::string::npos);
+  } else {
+    QCOMPARE(QString::fromStdString(written), QStringLiteral(u"Come va la citt\u00E0?\nBene.\n"));
+  }
+}
+
+void FrmMainTest::StubsAndHelpShowTheirMessages_data() {
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<int>("icon");
+  const int none = int(MessageIcon::kNone);
+  QTest::newRow("preview") << "mnuFilePrintPreview"
+                           << QByteArray("Posizione del codice per Anteprima di stampa.") << none;
+  QTest::newRow("print") << "mnuFilePrint" << QByteArray("Posizione del codice per Stampa.")
+                         << none;
+  QTest::newRow("send") << "mnuFileSend" << QByteArray("Posizione del codice per Invia") << none;
+  QTest::newRow("undo") << "mnuEditUndo" << QByteArray("Posizione del codice per Annulla") << none;
+  QTest::newRow("cut") << "mnuEditCut" << QByteArray("Posizione del codice per Taglia") << none;
+  QTest::newRow("copy") << "mnuEditCopy" << QByteArray("Posizione del codice per Copia") << none;
+  QTest::newRow("paste") << "mnuEditPaste" << QByteArray("Posizione del codice per Incolla")
+                         << none;
+  QTest::newRow("paste special") << "mnuEditPasteSpecial"
+                                 << QByteArray("Posizione del codice per Incolla speciale") << none;
+  const QByteArray help(
+      "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
+      "file della Guida.");
+  QTest::newRow("contents") << "mnuHelpContents" << help << int(MessageIcon::kInformation);
+  QTest::newRow("search") << "mnuHelpSearch" << help << int(MessageIcon::kInformation);
+}
+
+void FrmMainTest::StubsAndHelpShowTheirMessages() {
+  QFETCH(QString, action);
+  QFETCH(QByteArray, text);
+  QFETCH(int, icon);
+  Brain brain = TaughtBrain();
+  const std::string vocabulary = brain.Vocabulary();
+  ScriptedMain window(brain);
+
+  window.findChild<QAction*>(action)->trigger();
+
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].text, text.toStdString());
+  QCOMPARE(window.boxes[0].title, std::string("BOQ"));
+  QCOMPARE(int(window.boxes[0].icon), icon);
+  QCOMPARE(window.boxes[0].buttons, MessageButtons::kOk);
+  QCOMPARE(brain.Vocabulary(), vocabulary);
+}
+
+void FrmMainTest::EditShortcutsWinOverTheInputLine() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.show();
+  QTRY_VERIFY(window.Activated());
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QLineEdit* input = InputLine(window);
+  QTRY_VERIFY(input->hasFocus());
+  input->setText(QStringLiteral("testo"));
+  input->selectAll();
+  window.boxes.clear();
+
+  QTest::keyClick(input, Qt::Key_X, Qt::ControlModifier);
+
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].text, std::string("Posizione del codice per Taglia"));
+  QCOMPARE(input->text(), QStringLiteral("testo"));
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+}
+
+void FrmMainTest::ToolbarButtonsRunTheirCommands() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const QString file = work_dir_.filePath(QStringLiteral("THINK.BOQ"));
+  window.SetCurrentFile(file);
+  auto button = [&](const char* key) {
+    QAction* action = window.findChild<QToolBar*>(QStringLiteral("tbToolBar"))
+                          ->findChild<QAction*>(QString::fromLatin1(key));
+    return action;
+  };
+  QCOMPARE(button("New")->toolTip(), QStringLiteral("Nuovo"));
+  QCOMPARE(button("Open")->toolTip(), QStringLiteral("Apri"));
+  QCOMPARE(button("Save")->toolTip(), QStringLiteral("Salva"));
+  QCOMPARE(button("Print")->toolTip(), QStringLiteral("Stampa"));
+  for (const char* key : {"New", "Open", "Save", "Print"}) QVERIFY(!button(key)->icon().isNull());
+
+  button("Save")->trigger();
+  QVERIFY(QFile::exists(file));
+  button("Open")->trigger();
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].title, QStringLiteral("Apertura vocabolario di BOQ"));
+  button("Print")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].text, std::string("Posizione del codice per Stampa."));
+  button("New")->trigger();
+  QCOMPARE(SentenceCount(brain), 0);
+}
+
+void FrmMainTest::ViewItemsToggleTheBars() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.Form_Activate();
+  window.show();
+  QWidget* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+  QWidget* status_bar = window.statusBar();
+  QAction* toolbar_item = Action(window, "mnuViewToolbar");
+  QAction* status_item = Action(window, "mnuViewStatusBar");
+  QVERIFY(toolbar_item->isChecked() && status_item->isChecked());
+  QVERIFY(toolbar->isVisible() && status_bar->isVisible());
+
+  toolbar_item->trigger();
+  status_item->trigger();
+  QVERIFY(!toolbar_item->isChecked() && !toolbar->isVisible());
+  QVERIFY(!status_item->isChecked() && !status_bar->isVisible());
+  toolbar_item->trigger();
+  QVERIFY(toolbar_item->isChecked() && toolbar->isVisible());
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+}
+
+void FrmMainTest::AboutBoxClosesAndReportsMissingSystemInfo() {
+  Brain brain;
+  ScriptedMain window(brain);
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    frmAbout about(window, &window);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QTest::keyClick(&about, key);
+    QVERIFY(!about.isVisible());
+  }
+
+  frmAbout about(window, &window);
+  about.system_info_tools = {QStringLiteral("nessuno-strumento-di-sistema")};
+  about.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].text,
+           std::string("Informazioni di sistema non disponibili in questo momento"));
+  QCOMPARE(window.boxes[0].title, std::string("BOQ"));
+  QCOMPARE(window.boxes[0].icon, MessageIcon::kNone);
+}
+
+QTEST_MAIN(FrmMainTest)
+#include "frm_main_test.moc"
