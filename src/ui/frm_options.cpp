@@ -192,6 +192,7 @@ QWidget* frmOptions::CreateWordsPage() {
 
   auto* stats = new QGridLayout;
   stats->setVerticalSpacing(Px(180));
+  stats->setHorizontalSpacing(Px(120));
   tbVal_ = AddStatRow(stats, 0, 0, QStringLiteral("Val.:"), QStringLiteral("tbVal"), QString());
   tbOcc_ = AddStatRow(stats, 1, 0, QStringLiteral("Occ.:"), QStringLiteral("tbOcc"),
                       QStringLiteral("Numero di occorrenze della parola nel vocabolario"));
