@@ -121,6 +121,7 @@ class FrmOptionsTest : public QObject {
   void editingInTheTextBox_data();
   void editingInTheTextBox();
   void clickThatLeavesAnEditedBoxOnlyConfirms();
+  void editRefusedByAFullDictionaryKeepsTheSentence();
   void deletingSentencesKeepsAValidPosition_data();
   void deletingSentencesKeepsAValidPosition();
   void deletingTheOnlySentenceLeavesEmptyPage();
@@ -133,6 +134,10 @@ void FrmOptionsTest::generalShowsResetBrain() {
   QCOMPARE(f.Find<QLineEdit>("tbDim")->text(), QStringLiteral("2"));
   f.ShowPage(frmOptions::kParole);
   QCOMPARE(f.ListedWords(), QStringList{QString()});
+  // The empty entry is a word like any other: weight 0, no occurrence.
+  f.SelectWord("");
+  QCOMPARE(f.Find<QLineEdit>("tbVal")->text(), QStringLiteral("0"));
+  QCOMPARE(f.Find<QLineEdit>("tbOcc")->text(), QStringLiteral("0"));
   f.ShowPage(frmOptions::kFrasi);
   QCOMPARE(f.Sentence()->toPlainText(), QStringLiteral(". "));
   // Nothing to delete, nothing asked.
@@ -177,6 +182,20 @@ void FrmOptionsTest::selectedWordShowsWeightAndOccurrences() {
   QCOMPARE(f.Find<QLineEdit>("tbOcc")->text(), QStringLiteral("3"));
   f.SelectWord("mondo");
   QCOMPARE(f.Find<QLineEdit>("tbOcc")->text(), QStringLiteral("1"));
+
+  // An upper-case word, as older files may hold, is shown as it stands and
+  // not entered a second time in lower case.
+  const int32_t roma = f.brain.AppendWord("Roma");
+  f.brain.SetWeight(roma, 42);
+  f.brain.AppendSentence(EncodeWordCode(static_cast<WordCode>(roma)));
+  const int32_t words = f.brain.Dictionary().Count();
+  f.ShowPage(frmOptions::kGenerale);
+  f.ShowPage(frmOptions::kParole);
+  f.SelectWord("Roma");
+  QCOMPARE(f.Find<QLineEdit>("tbVal")->text(), QStringLiteral("42"));
+  QCOMPARE(f.Find<QLineEdit>("tbOcc")->text(), QStringLiteral("1"));
+  QCOMPARE(f.brain.Dictionary().Count(), words);
+  QVERIFY(!f.Knows("roma"));
 }
 
 void FrmOptionsTest::unusedWordIsDeletedWithoutQuestion() {
@@ -431,6 +450,21 @@ void FrmOptionsTest::clickThatLeavesAnEditedBoxOnlyConfirms() {
   QTest::mouseClick(remove, Qt::LeftButton);
   QCOMPARE(f.display.messages.size(), size_t{2});
   QCOMPARE(SentenceCount(f.brain), 4);
+}
+
+void FrmOptionsTest::editRefusedByAFullDictionaryKeepsTheSentence() {
+  Fixture f(kFive);
+  for (int32_t i = f.brain.Dictionary().High(); i < kMaxWordIndex; ++i)
+    f.brain.AppendWord("w" + std::to_string(i));
+  const std::string vocabulary = f.brain.Vocabulary();
+  f.ShowPage(frmOptions::kFrasi);
+  f.Bar()->setValue(3);
+  f.display.input_answers = {"il gatto parla"};
+  f.Find<QPushButton>("cbModifica")->click();
+  QCOMPARE(f.display.messages.back().text, std::string("Dizionario pieno!"));
+  QCOMPARE(f.brain.Vocabulary(), vocabulary);
+  QCOMPARE(f.Bar()->value(), 3);
+  QCOMPARE(f.Sentence()->toPlainText(), QStringLiteral("Il gatto mangia. "));
 }
 
 void FrmOptionsTest::deletingSentencesKeepsAValidPosition_data() {
