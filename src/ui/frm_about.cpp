@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "brain/display.h"
 #include "ui/program_info.h"
@@ -36,8 +35,8 @@ frmAbout::frmAbout(Display& display, QWidget* parent) : QDialog(parent), display
   setObjectName(QStringLiteral("frmAbout"));
   setWindowTitle(QStringLiteral("Informazioni su BOQ"));
   setWindowIcon(ProgramIcon());
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   auto* picIcon = new QLabel(this);
   picIcon->setObjectName(QStringLiteral("picIcon"));
@@ -115,12 +114,11 @@ frmAbout::frmAbout(Display& display, QWidget* parent) : QDialog(parent), display
   layout->addWidget(separator);
   layout->addLayout(bottom);
 
-  // Somewhat wider than the 5655 by 3630 twips of old, for today's fonts; the
-  // height follows the wrapped texts.
-  const int width = std::max(440, layout->minimumSize().width());
-  const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                 : layout->sizeHint().height();
-  setFixedSize(width, std::max(height, 242));
+  // Somewhat wider than the 5655 twips of old, for today's fonts; the height
+  // follows the wrapped texts.
+  lblDescription->setMinimumWidth(300);
+  lblDisclaimer->setMinimumWidth(280);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   cmdOK_->setFocus();
 }
 

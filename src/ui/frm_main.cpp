@@ -570,7 +570,9 @@ MessageResult frmMain::ShowMessage(const std::string& text, const std::string& t
   for (const Choice& choice : choices) standard |= choice.button;
   box.setStandardButtons(standard);
   for (const Choice& choice : choices) {
-    box.button(choice.button)->setText(QString::fromUtf16(choice.caption));
+    QAbstractButton* button = box.button(choice.button);
+    button->setText(QString::fromUtf16(choice.caption));
+    button->setIcon(QIcon());
   }
   box.setDefaultButton(choices.front().button);
   if (buttons == MessageButtons::kYesNoCancel) box.setEscapeButton(QMessageBox::Cancel);

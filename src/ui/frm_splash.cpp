@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPalette>
 #include <QScreen>
 
 #include "brain/display.h"
@@ -55,6 +57,13 @@ frmSplash::frmSplash(QWidget* parent)
   frame->setFrameStyle(QFrame::Box | QFrame::Raised);
   frame->setLineWidth(1);
   frame->setGeometry(Px(45), Px(45), Px(7380), Px(4590));
+  QLinearGradient light(0, 0, 0, frame->height());
+  light.setColorAt(0, QColor(255, 255, 255));
+  light.setColorAt(1, QColor(214, 226, 242));
+  QPalette palette = frame->palette();
+  palette.setBrush(QPalette::Window, light);
+  frame->setPalette(palette);
+  frame->setAutoFillBackground(true);
 
   auto* picLogo = new QLabel(frame);
   picLogo->setObjectName(QStringLiteral("picLogo"));
