@@ -177,6 +177,7 @@ std::vector<ColouredText> DialogueRuns(const QTextDocument& document) {
 frmMain::frmMain(Brain& brain, QWidget* parent) : QMainWindow(parent), brain_(brain) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromLatin1(kAppTitle));
+  setWindowIcon(ProgramIcon());
   dialog_folder_ = QDir::currentPath();
   CreateActions();
   CreateMenus();
@@ -436,26 +437,30 @@ void frmMain::UpdateClock() {
 void frmMain::ReadSettings() {
   const QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
   const double dpi = ScreenDotsPerInch(this);
-  QRect placement(TwipsToPixels(ReadNumber(settings, Setting::kMainLeft), dpi),
-                  TwipsToPixels(ReadNumber(settings, Setting::kMainTop), dpi),
-                  TwipsToPixels(ReadNumber(settings, Setting::kMainWidth), dpi),
-                  TwipsToPixels(ReadNumber(settings, Setting::kMainHeight), dpi));
-  if (placement.width() <= 0 || placement.height() <= 0) {
-    placement.setSize(QSize(TwipsToPixels(SettingDefault(Setting::kMainWidth).toInt(), dpi),
-                            TwipsToPixels(SettingDefault(Setting::kMainHeight).toInt(), dpi)));
+  auto default_of = [](Setting id) { return SettingDefault(id).toInt(); };
+  QRect twips(ReadNumber(settings, Setting::kMainLeft), ReadNumber(settings, Setting::kMainTop),
+              ReadNumber(settings, Setting::kMainWidth),
+              ReadNumber(settings, Setting::kMainHeight));
+  auto to_pixels = [dpi](const QRect& r) {
+    return QRect(TwipsToPixels(r.x(), dpi), TwipsToPixels(r.y(), dpi),
+                 TwipsToPixels(r.width(), dpi), TwipsToPixels(r.height(), dpi));
+  };
+  if (to_pixels(twips).width() <= 0 || to_pixels(twips).height() <= 0) {
+    twips.setSize(QSize(default_of(Setting::kMainWidth), default_of(Setting::kMainHeight)));
   }
   // A place on a screen that is no longer there would leave the window out of
   // sight.
   bool on_a_screen = false;
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->availableGeometry().intersects(placement)) on_a_screen = true;
+    if (screen->availableGeometry().intersects(to_pixels(twips))) on_a_screen = true;
   }
   if (!on_a_screen) {
-    placement.moveTopLeft(QPoint(TwipsToPixels(SettingDefault(Setting::kMainLeft).toInt(), dpi),
-                                 TwipsToPixels(SettingDefault(Setting::kMainTop).toInt(), dpi)));
+    twips.moveTopLeft(QPoint(default_of(Setting::kMainLeft), default_of(Setting::kMainTop)));
   }
-  move(placement.topLeft());
-  resize(placement.size());
+  read_twips_ = twips;
+  read_pixels_ = to_pixels(twips);
+  move(read_pixels_.topLeft());
+  resize(read_pixels_.size());
 
   switch (ReadNumber(settings, Setting::kMainWindowState)) {
     case 1:
@@ -483,12 +488,17 @@ void frmMain::WriteSettings() {
     state = 2;
   }
   if (state == 0) {
-    settings.setValue(SettingPath(Setting::kMainLeft), QString::number(PixelsToTwips(x(), dpi)));
-    settings.setValue(SettingPath(Setting::kMainTop), QString::number(PixelsToTwips(y(), dpi)));
-    settings.setValue(SettingPath(Setting::kMainWidth),
-                      QString::number(PixelsToTwips(width(), dpi)));
-    settings.setValue(SettingPath(Setting::kMainHeight),
-                      QString::number(PixelsToTwips(height(), dpi)));
+    // A value the window did not change is written back as it was read, so
+    // that rounding to whole pixels does not move the window a little at
+    // every start.
+    auto store = [&](Setting id, int pixels, int read_pixels, int read_twips) {
+      const int value = pixels == read_pixels ? read_twips : PixelsToTwips(pixels, dpi);
+      settings.setValue(SettingPath(id), QString::number(value));
+    };
+    store(Setting::kMainLeft, x(), read_pixels_.x(), read_twips_.x());
+    store(Setting::kMainTop, y(), read_pixels_.y(), read_twips_.y());
+    store(Setting::kMainWidth, width(), read_pixels_.width(), read_twips_.width());
+    store(Setting::kMainHeight, height(), read_pixels_.height(), read_twips_.height());
   }
   settings.setValue(SettingPath(Setting::kMainWindowState), QString::number(state));
   settings.setValue(SettingPath(Setting::kVocabolario), current_file_);
@@ -519,7 +529,7 @@ void frmMain::ShowPanelTime() {
 
 MessageResult frmMain::ShowMessage(const std::string& text, const std::string& title,
                                    MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(this);
+  QMessageBox box(DialogParent());
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setWindowTitle(ToQString(title));
   box.setTextFormat(Qt::PlainText);
@@ -552,18 +562,18 @@ MessageResult frmMain::ShowMessage(const std::string& text, const std::string& t
       choices = {{QMessageBox::Ok, u"OK", MessageResult::kOk}};
       break;
     case MessageButtons::kYesNo:
-      choices = {{QMessageBox::Yes, u"S\u00EC", MessageResult::kYes},
-                 {QMessageBox::No, u"No", MessageResult::kNo}};
+      choices = {{QMessageBox::Yes, u"&S\u00EC", MessageResult::kYes},
+                 {QMessageBox::No, u"&No", MessageResult::kNo}};
       break;
     case MessageButtons::kYesNoCancel:
-      choices = {{QMessageBox::Yes, u"S\u00EC", MessageResult::kYes},
-                 {QMessageBox::No, u"No", MessageResult::kNo},
+      choices = {{QMessageBox::Yes, u"&S\u00EC", MessageResult::kYes},
+                 {QMessageBox::No, u"&No", MessageResult::kNo},
                  {QMessageBox::Cancel, u"Annulla", MessageResult::kCancel}};
       break;
     case MessageButtons::kAbortRetryIgnore:
-      choices = {{QMessageBox::Abort, u"Interrompi", MessageResult::kAbort},
-                 {QMessageBox::Retry, u"Riprova", MessageResult::kRetry},
-                 {QMessageBox::Ignore, u"Ignora", MessageResult::kIgnore}};
+      choices = {{QMessageBox::Abort, u"&Interrompi", MessageResult::kAbort},
+                 {QMessageBox::Retry, u"&Riprova", MessageResult::kRetry},
+                 {QMessageBox::Ignore, u"&Ignora", MessageResult::kIgnore}};
       break;
   }
   QMessageBox::StandardButtons standard;
@@ -602,7 +612,7 @@ MessageResult frmMain::ShowMessage(const std::string& text, const std::string& t
 
 std::string frmMain::InputBox(const std::string& prompt, const std::string& title,
                               const std::string& proposed) {
-  QInputDialog dialog(this);
+  QInputDialog dialog(DialogParent());
   dialog.setObjectName(QStringLiteral("InputBox"));
   dialog.setWindowTitle(ToQString(title));
   dialog.setLabelText(ToQString(prompt));
@@ -867,7 +877,7 @@ QString frmMain::AskFile(FileChoice choice) {
 }
 
 QString frmMain::ChooseFile(const FileChoice& choice) {
-  QFileDialog dialog(this, choice.title);
+  QFileDialog dialog(DialogParent(), choice.title);
   dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
   const bool save = choice.mode == FileChoice::Mode::kSave;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -892,6 +902,11 @@ void frmMain::ShowStub(const char* text) {
 void frmMain::ShowHelp() {
   ShowMessage(kHelpMessage, FromQString(windowTitle()), MessageIcon::kInformation,
               MessageButtons::kOk);
+}
+
+QWidget* frmMain::DialogParent() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr ? modal : this;
 }
 
 void frmMain::FocusInput() {

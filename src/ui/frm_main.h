@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -158,6 +159,9 @@ class frmMain : public QMainWindow, public Display {
   void ShowStub(const char* text);
   void ShowHelp();
   void FocusInput();
+  // Boxes and dialogs stand on the modal dialog that is open (the options
+  // dialog asks questions too), else on the main window.
+  QWidget* DialogParent();
   void UpdateClock();
   // A command that arrives while another one runs is dropped.
   bool IsBusy() const { return command_depth_ > 0 || BusyCounter() > 0; }
@@ -172,6 +176,9 @@ class frmMain : public QMainWindow, public Display {
   bool busy_cursor_ = false;
   bool panel_shows_text_ = false;
   int shown_percent_ = -1;
+  // The placement as read, in twips and as placed in pixels.
+  QRect read_twips_;
+  QRect read_pixels_;
   FileChoice dialog_;
   QString dialog_folder_;
 

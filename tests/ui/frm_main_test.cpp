@@ -552,6 +552,13 @@ void FrmMainTest::SettingsAreReadAndWritten() {
     QCOMPARE(window.size(), QSize(TwipsToPixels(6500, dpi), TwipsToPixels(6500, dpi)));
     QCOMPARE(window.CurrentFile(), QStringLiteral("THINK.BOQ"));
     QVERIFY(!window.isMaximized() && !window.isMinimized());
+    // A placement the window kept is stored as it was read, whatever the
+    // rounding to whole pixels.
+    window.answers.push_back(MessageResult::kNo);
+    QVERIFY(window.close());
+    QCOMPARE(SettingText(Setting::kMainLeft), QStringLiteral("1000"));
+    QCOMPARE(SettingText(Setting::kMainHeight), QStringLiteral("6500"));
+    QCOMPARE(SettingText(Setting::kVocabolario), QStringLiteral("THINK.BOQ"));
   }
   // Stored values come back, and closing writes them as they are now.
   {
