@@ -420,7 +420,7 @@ void FrmOptionsTest::editingInTheTextBox() {
   QTest::keyClick(f.Sentence(), Qt::Key_Tab);  // leaves the box
   QVERIFY(!f.Sentence()->hasFocus());
 
-  QCOMPARE(f.display.messages.size(), size_t{asked ? 1 : 0});
+  QCOMPARE(f.display.messages.size(), size_t{asked ? 1u : 0u});
   if (asked) {
     QCOMPARE(f.display.messages[0].text, std::string("Si conferma la modifica della frase?"));
     QCOMPARE(f.display.messages[0].title, std::string("BOQ"));
