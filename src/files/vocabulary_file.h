@@ -13,9 +13,36 @@
 // then    4         VocabularyLength  int32 LE
 // then    n         VocabularyText    the Vocabulary, one byte per character
 //
-// Every 32-bit value stored is 0 or more. Loading checks the whole file before
-// it changes the brain, so a damaged file leaves the brain as it was; saving
-// writes a temporary file beside the target and renames it over the target.
+// Every 32-bit value stored is 0 or more. The older layouts, read only:
+//
+// offset  size      field             content
+// 0       8         header            "BOQ", version at characters 5, 7 and 8
+// 8       2         LanguageCode      int16 LE
+// 10      2         WordCount         n; the Dictionary becomes 0..n, entry 0 empty
+// 12      variable  entries           per word 1..n: WordLength (int16 LE), the
+//                                     word, a stored weight (int32 LE, ignored)
+// layout A (version below 500):
+// then    to end    VocabularyText    the pointers are rebuilt from it
+// layout B (version 500 or more, reckoned from the header as the old reader did):
+// then    2 + 2     PointerLow, PointerHigh, then one int32 LE per pointer
+// then    2 + 2     HistoryLow, HistoryHigh, then per index two counted strings
+//                                     (int16 LE length and bytes): History 1, History 2
+// then    to end    VocabularyText
+//
+// A loaded word weighs its length.
+//
+// Loading checks the whole file before it changes the brain, so a damaged file
+// leaves the brain as it was and a message names the file and the problem.
+// Refused: a header not beginning with "BOQ", a file shorter than its fields,
+// Dictionary bounds below 0 or out of order, negative lengths and weights,
+// SentencePointers not starting at 1 or fewer than the sentences, a pointer
+// that is neither 0 nor an odd position from 1 to the Vocabulary length + 1,
+// a Vocabulary of odd length, not beginning and ending with the SentenceMark,
+// holding an empty sentence, a code outside the Dictionary or more than 32767
+// sentences. Bytes after the Vocabulary are ignored.
+//
+// Saving writes a temporary file beside the target and renames it over the
+// target, so a failed save leaves the old file as it was.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +65,9 @@ bool DecodeLong(std::string_view s, int32_t& value);
 Status fSave(Brain& brain, Display& display, const std::filesystem::path& path);
 // Reads a current-layout file; the brain changes only if the whole file is sound.
 Status fLoad(Brain& brain, Display& display, const std::filesystem::path& path);
-// Reads the older layouts A and B.
+// Reads the older layouts A and B. Unlike fLoad it also sets the
+// LanguageCode, and layout B the History lists. A file of 20 bytes or fewer is
+// refused ("Formato file non corretto!") and changes nothing.
 Status fLoadOld(Brain& brain, Display& display, const std::filesystem::path& path);
 // Characters 5, 7 and 8 as a number when all three are digits, else 0.
 int16_t GetFileVersion(const std::filesystem::path& path);
