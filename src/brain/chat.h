@@ -9,4 +9,6 @@
 
 class Display;
 
+// A line refused with "Dizionario pieno!" or "Vocabolario pieno!" is neither
+// shown nor learned; the answer turn runs all the same.
 void ChatTurn(Brain& brain, Display& display, const std::string& line);

@@ -1,0 +1,22 @@
+#include "brain/chat.h"
+
+#include <optional>
+
+#include "brain/answer.h"
+#include "brain/display.h"
+#include "brain/learning.h"
+#include "text/normalize.h"
+
+void ChatTurn(Brain& brain, Display& display, const std::string& line) {
+  if (!line.empty()) {
+    std::string text = line;
+    Normalize(display, text);
+    const std::optional<CodeString> c = TokenizeLine(brain, display, text);
+    if (c) {
+      display.AppendDialogueLine(text,
+                                 IsKnownSentence(brain, *c) ? kUserKnownColour : kUserNewColour);
+      LearnLine(brain, display, text);
+    }
+  }
+  Answer(brain, display);
+}
