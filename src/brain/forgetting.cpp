@@ -30,19 +30,23 @@ void DeleteSentence(Brain& brain, Display& display, int16_t i) {
   const std::string& vocabulary = brain.Vocabulary();
   // The pointer gives the sentence; its closing mark goes with it, so the
   // mark in front now closes the sentence before (or leads the Vocabulary).
-  size_t offset = static_cast<size_t>(brain.SentencePointers()[i] - 1);
+  const int32_t pointer = brain.SentencePointers().Contains(i) ? brain.SentencePointers()[i] : 0;
+  size_t offset = pointer >= 3 ? static_cast<size_t>(pointer - 1) : 0;
+  int16_t first_moved = i;
   if (offset < 2 || vocabulary.compare(offset, sentence.size(), sentence) != 0 ||
       vocabulary.compare(offset - 2, 2, kSentenceMark) != 0) {
-    // Pointers out of step: take the first whole occurrence at a code boundary.
+    // Pointers out of step: take the first whole occurrence at a code
+    // boundary, and trust none of the pointers afterwards.
     std::string whole(kSentenceMark);
     whole += sentence;
     size_t p = vocabulary.find(whole);
     while (p != std::string::npos && p % 2 != 0) p = vocabulary.find(whole, p + 1);
     if (p == std::string::npos) return;
     offset = p + 2;
+    first_moved = 1;
   }
   brain.EraseFromVocabulary(offset, sentence.size());
-  RebuildPointers(brain, display, i);
+  RebuildPointers(brain, display, first_moved);
 }
 
 int16_t GetNextSentenceWith(const Brain& brain, int16_t i, const CodeString& tk) {

@@ -136,6 +136,19 @@ TEST(DeleteSentence, LastSentenceLeavesTheEmptyVocabularyAndLearningGoesOn) {
   EXPECT_EQ(GetNextSentenceWith(brain, 1, Codes({1})), 1);
 }
 
+TEST(DeleteSentence, PointerIntoASentenceStillRemovesAWholeOne) {
+  HeadlessDisplay display;
+  Brain brain = Learned(display, {"uno due", "tre", "due"});
+  BoundedArray<int32_t> stale(1, 3);
+  stale[1] = 3;
+  stale[2] = 5;  // "due" inside sentence 1
+  stale[3] = 11;
+  brain.SetSentencePointers(stale);
+  DeleteSentence(brain, display, 2);  // the text at the pointer: "due", sentence 3
+  EXPECT_EQ(brain.Vocabulary(), kMark + Codes({1, 2}) + kMark + Codes({3}) + kMark);
+  EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
+}
+
 TEST(DeleteSentence, ImpossibleNumberChangesNothing) {
   HeadlessDisplay display;
   Brain brain = Learned(display, {"uno", "due"});
