@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "brain/failure.h"
 #include "brain/headless_display.h"
 #include "brain/learning.h"
 #include "text/normalize.h"
@@ -16,12 +17,6 @@ const std::string kMark(kSentenceMark);
 std::string Codes(std::initializer_list<int> codes) {
   std::string s;
   for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
-  return s;
-}
-
-std::string Repeat(const std::string& codes, int times) {
-  std::string s;
-  for (int i = 0; i < times; ++i) s += codes;
   return s;
 }
 
@@ -516,5 +511,48 @@ TEST(HighlightWord, MarksTheWordAsNormalizeWritesIt) {
     HighlightWord(display, c.word);
     EXPECT_EQ(display.marked_words, c.marked);
     EXPECT_EQ(display.BusyCounter(), 0);
+  }
+}
+
+TEST(AnswerFailures, EachRoutineReportsAsItsOwnAndRetriesAreBounded) {
+  // Code 9 names no word: a brain damaged from outside.
+  auto damaged = [] {
+    return MakeBrain({{"a", 5}, {"b", 1}}, {Codes({1, 9}), Codes({9, 1}), Codes({2, 1, 2})});
+  };
+  const std::string index_box = "GetBestPrevious: Error 9\n(Indice non compreso nell'intervallo)";
+  {
+    SCOPED_TRACE("GetBestPrevious asks, and Ignore skips the candidate");
+    Brain brain = damaged();
+    HeadlessDisplay display;
+    EXPECT_EQ(GetBestPrevious(brain, display, Codes({1})), Codes({2}));
+    ASSERT_EQ(display.messages.size(), 1u);
+    EXPECT_EQ(display.messages[0].text, index_box);
+    EXPECT_EQ(display.messages[0].icon, MessageIcon::kCritical);
+    EXPECT_EQ(display.messages[0].buttons, MessageButtons::kAbortRetryIgnore);
+
+    display.messages.clear();
+    display.answers.assign(50, MessageResult::kRetry);
+    EXPECT_EQ(GetBestPrevious(brain, display, Codes({1})), Codes({2}));
+    EXPECT_EQ(display.messages.size(), static_cast<size_t>(kMaxRetries) + 1);
+  }
+  {
+    SCOPED_TRACE("BuildAnswer shows the number and goes on");
+    Brain brain = damaged();
+    brain.Random.Inject({0.25f});  // forward from "a", which meets code 9
+    HeadlessDisplay display;
+    EXPECT_EQ(BuildAnswer(brain, display), "");
+    ASSERT_EQ(display.messages.size(), 1u);
+    EXPECT_EQ(display.messages[0].text, "BuildAnswer:9");
+    EXPECT_EQ(display.messages[0].icon, MessageIcon::kNone);
+    EXPECT_EQ(display.messages[0].buttons, MessageButtons::kOk);
+    EXPECT_EQ(display.panel_text_, "");
+  }
+  {
+    SCOPED_TRACE("xBuildAnswer leaves out a step with an index failure silently");
+    Brain brain = damaged();
+    HeadlessDisplay display;
+    xBuildAnswer(brain, display);
+    for (const auto& m : display.messages) EXPECT_EQ(m.text, index_box);
+    EXPECT_EQ(brain.BuildDepth, 0);
   }
 }

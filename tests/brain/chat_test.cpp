@@ -178,7 +178,9 @@ void ExpectSound(const Brain& brain) {
   }
   for (size_t p = 0; p < v.size(); p += 2) {
     const WordCode c = DecodeWordCode(std::string_view(v).substr(p, 2));
-    if (c != kSentenceMarkCode) ASSERT_TRUE(brain.Dictionary().Contains(c)) << p;
+    if (c != kSentenceMarkCode) {
+      ASSERT_TRUE(brain.Dictionary().Contains(c)) << p;
+    }
   }
   for (const DictEntry& entry : brain.Dictionary().Items()) ASSERT_GE(entry.Weight, 0);
 }
