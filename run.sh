@@ -9,17 +9,24 @@ boq_install_packages "${BOQ_BUILD_PACKAGES[@]}"
 
 build="$top/build-release"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target boq boq-cli >/dev/null
+have_display=""
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  have_display=1
+fi
+# The terminal chat needs only boq-cli and the starter brain it makes.
+targets=(boq-cli starter_brain)
+[ -n "$have_display" ] && targets+=(boq)
+cmake --build "$build" --target "${targets[@]}" >/dev/null
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/BOQ"
 mkdir -p "$data"
 if [ ! -e "$data/THINK.BOQ" ] && [ ! -e "$data/.starter-installed" ]; then
-  cp "$top/data/THINK.BOQ" "$data/THINK.BOQ"
+  cp "$build/data/THINK.BOQ" "$data/THINK.BOQ"
   touch "$data/.starter-installed"
 fi
 cd "$data"
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "$have_display" ]; then
   exec "$build/src/ui/boq"
 fi
 

@@ -1,10 +1,669 @@
 #include "app/cli.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "brain/brain.h"
+#include "brain/chat.h"
+#include "brain/display.h"
+#include "brain/status.h"
+#include "files/import.h"
+#include "files/vocabulary_file.h"
+#include "text/cp1252.h"
+#include "text/normalize.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kProgram = "boq-cli";
+
+constexpr const char* kUsage =
+    "usage: boq-cli import BRAIN TEXTFILE...\n"
+    "       boq-cli chat BRAIN [--save] [--transcript]\n"
+    "       boq-cli stats BRAIN\n"
+    "       boq-cli dump BRAIN\n"
+    "       boq-cli [COMMAND] --help\n";
+
+constexpr const char* kHelp =
+    "boq-cli: the BOQ brain in the terminal.\n"
+    "\n"
+    "BOQ chats in Italian. It learns every sentence it is told and answers with a\n"
+    "sentence grown from what it has learned. Its brain is a vocabulary file (.boq),\n"
+    "the same file the desktop program opens and saves.\n"
+    "\n"
+    "Commands:\n"
+    "  import BRAIN TEXTFILE...            learn the sentences of text files, save BRAIN\n"
+    "  chat BRAIN [--save] [--transcript]  one chat turn per line of standard input\n"
+    "  stats BRAIN                         Parole / Frasi / Dim.\n"
+    "  dump BRAIN                          dictionary and sentences\n"
+    "\n"
+    "Options:\n"
+    "  --verbose   also print the program's status texts on standard error\n"
+    "  --help      this text; \"boq-cli COMMAND --help\" explains one command\n"
+    "  --          what follows is a file name, even if it starts with \"-\"\n"
+    "\n"
+    "BRAIN is opened when it exists, in the current or an older layout; a missing\n"
+    "BRAIN is the empty brain. A damaged or unreadable BRAIN is reported on standard\n"
+    "error and left as it is (exit status 1).\n"
+    "\n"
+    "Text on standard input and output is UTF-8. The brain's own character set is\n"
+    "Windows-1252: a character it lacks becomes \"?\", and input that is not valid\n"
+    "UTF-8 is read as Windows-1252.\n"
+    "\n"
+    "The program's messages go to standard error, one line each. A question with\n"
+    "Abort, Retry and Ignore is answered Ignore.\n"
+    "\n"
+    "Exit status: 0 done, 1 failed (standard error says why), 2 wrong call.\n"
+    "\n"
+    "Example:\n"
+    "  boq-cli import THINK.BOQ storie.txt\n"
+    "  boq-cli chat THINK.BOQ --save\n";
+
+constexpr const char* kImportHelp =
+    "usage: boq-cli import BRAIN TEXTFILE...\n"
+    "\n"
+    "Opens BRAIN (a missing BRAIN is the empty brain), learns the sentences of each\n"
+    "TEXTFILE in turn and saves BRAIN. A text file is cut into sentences where a line\n"
+    "ends with \".\", \"!\" or \"?\"; lines without such an ending join the next one, and\n"
+    "text after the last one is dropped. Files in UTF-8 or Windows-1252 are read\n"
+    "alike.\n"
+    "\n"
+    "Each file is one import: a file that cannot be read, or a full brain, stops that\n"
+    "file with a message, and the next file is still imported. BRAIN is saved in any\n"
+    "case (unused words are dropped first; the old file is replaced only once the new\n"
+    "one is complete). The exit status is 1 when any file or the save failed.\n"
+    "\n"
+    "When standard error is a terminal, a progress bar shows how far each file is.\n"
+    "Nothing is printed on standard output.\n"
+    "\n"
+    "Options:\n"
+    "  --verbose   also print the program's status texts on standard error\n";
+
+constexpr const char* kChatHelp =
+    "usage: boq-cli chat BRAIN [--save] [--transcript]\n"
+    "\n"
+    "Chats with the brain in BRAIN: every line of standard input is one press of OK\n"
+    "in the desktop program, an empty line included. The line is put into house\n"
+    "style (accents, spaces, capitals, a final full stop), shown, learned, and the\n"
+    "program answers. A trailing carriage return is dropped.\n"
+    "\n"
+    "When standard input is a terminal, a prompt \"> \" is shown on standard error and\n"
+    "the lines are coloured as in the window: your line grey when BOQ knew it already,\n"
+    "in the normal colour when it is new; the answer dark blue when it is a learned\n"
+    "sentence, light blue when it is new; its keyword red. Ctrl+D (or Ctrl+C between\n"
+    "turns) ends the chat. Otherwise only the dialogue lines are printed.\n"
+    "\n"
+    "Options:\n"
+    "  --save        save the brain to BRAIN at the end of input\n"
+    "  --transcript  print every dialogue line as TAG<TAB>TEXT, with the tags\n"
+    "                  U+  your line, a new sentence\n"
+    "                  U=  your line, a sentence BOQ knew already\n"
+    "                  A=  an answer that is a learned sentence\n"
+    "                  A+  an answer that is a new sentence\n"
+    "                and after each answer the line K<TAB>KEYWORD, the answer's keyword\n"
+    "                as the dictionary holds it. Nothing else goes to standard output.\n"
+    "  --verbose     also print the program's status texts on standard error\n";
+
+constexpr const char* kStatsHelp =
+    "usage: boq-cli stats BRAIN\n"
+    "\n"
+    "Prints the size of the brain in three lines, as the options dialog shows it:\n"
+    "  Parole: N   the highest index of the dictionary\n"
+    "  Frasi: N    the number of learned sentences\n"
+    "  Dim.: N     the length of the vocabulary, in bytes\n";
+
+constexpr const char* kDumpHelp =
+    "usage: boq-cli dump BRAIN\n"
+    "\n"
+    "Prints the dictionary and the sentences, one per line, fields separated by tabs:\n"
+    "  W<TAB>index<TAB>weight<TAB>word   every dictionary entry, lowest index first\n"
+    "  S<TAB>n<TAB>text                  every sentence, numbered from 1, in house style\n";
+
+struct CommandInfo {
+  std::string_view name;
+  const char* help;
+  size_t min_operands;
+  size_t max_operands;
+  bool chat_options;
+};
+
+constexpr CommandInfo kCommands[] = {
+    {"import", kImportHelp, 2, SIZE_MAX, false},
+    {"chat", kChatHelp, 1, 1, true},
+    {"stats", kStatsHelp, 1, 1, false},
+    {"dump", kDumpHelp, 1, 1, false},
+};
+
+const CommandInfo* FindCommand(std::string_view name) {
+  for (const CommandInfo& c : kCommands) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+struct Call {
+  const CommandInfo* command = nullptr;
+  std::vector<std::string> operands;
+  bool save = false;
+  bool transcript = false;
+  bool verbose = false;
+};
+
+void Write(FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int UsageError(const std::string& reason) {
+  std::fflush(stdout);
+  Write(stderr, std::string(kProgram) + ": " + reason + "\n");
+  Write(stderr, kUsage);
+  Write(stderr, "Try 'boq-cli --help' for more information.\n");
+  return kExitUsage;
+}
+
+bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+// A message of the brain as one line of UTF-8: line breaks become spaces.
+std::string OneLine(std::string_view cp1252) {
+  std::string line = Cp1252ToUtf8(cp1252);
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
+}
+
+// The progress of an import on a terminal: a bar redrawn in place on one line.
+class ProgressBar {
+ public:
+  ProgressBar(std::string label, bool enabled) : label_(std::move(label)), enabled_(enabled) {}
+
+  void Update(uint64_t done, uint64_t total) {
+    if (!enabled_) return;
+    const int percent =
+        total == 0 ? 100 : static_cast<int>(std::min<uint64_t>(done, total) * 100 / total);
+    if (percent == percent_) return;
+    percent_ = percent;
+    constexpr int kWidth = 30;
+    const int filled = percent * kWidth / 100;
+    std::string line = "\r" + label_ + " [";
+    line.append(filled, '#');
+    line.append(kWidth - filled, '.');
+    line += "] " + std::to_string(percent) + "%";
+    Write(stderr, line);
+    drawn_ = true;
+  }
+
+  // Something else is about to be written to the terminal: clear the bar's line;
+  // the next update draws it again.
+  void Interrupt() {
+    if (!drawn_) return;
+    Write(stderr, "\r\x1b[K");
+    drawn_ = false;
+    percent_ = -1;
+  }
+
+  void Finish() {
+    if (drawn_) Write(stderr, "\n");
+    drawn_ = false;
+  }
+
+ private:
+  std::string label_;
+  bool enabled_;
+  int percent_ = -1;
+  bool drawn_ = false;
+};
+
+// The display of the terminal front end: message boxes become one line on
+// standard error and are answered at once (OK, No, Cancel, Ignore); dialogue
+// lines and keyword marks go to whoever listens; status texts are printed
+// only with --verbose. Nothing is kept, so a long import or chat stays small.
+class TerminalDisplay : public Display {
+ public:
+  explicit TerminalDisplay(bool verbose) : verbose_(verbose) {}
+
+  void SetStatus(const std::string& text) override {
+    status_ = text;
+    if (verbose_) PrintLine(OneLine(text));
+  }
+  std::string GetStatus() const override { return status_; }
+  void ShowPanelText(const std::string&) override {}
+  void ShowPanelTime() override {}
+
+  MessageResult ShowMessage(const std::string& text, const std::string&, MessageIcon,
+                            MessageButtons buttons) override {
+    ++messages_shown_;
+    PrintLine(std::string(kProgram) + ": " + OneLine(text));
+    switch (buttons) {
+      case MessageButtons::kOk:
+        return MessageResult::kOk;
+      case MessageButtons::kYesNo:
+        return MessageResult::kNo;
+      case MessageButtons::kYesNoCancel:
+        return MessageResult::kCancel;
+      case MessageButtons::kAbortRetryIgnore:
+        return MessageResult::kIgnore;
+    }
+    return MessageResult::kOk;
+  }
+  std::string InputBox(const std::string&, const std::string&, const std::string&) override {
+    return {};
+  }
+  void Beep() override {}
+  void ProcessEvents() override {}
+
+  void AppendDialogueLine(const std::string& text, Colour colour) override {
+    if (on_dialogue) on_dialogue(text, colour);
+  }
+  void MarkWord(const std::string& word) override {
+    if (on_mark) on_mark(word);
+  }
+
+  void StartPerCent() override {}
+  void SetPerCent(float) override {}
+  void StopPerCent() override {}
+
+  int MessagesShown() const { return messages_shown_; }
+  void SetProgressBar(ProgressBar* bar) { bar_ = bar; }
+
+  // A failure that the core returned without showing a message box since
+  // `shown_before` still gets its line.
+  void ReportUnshown(const Status& status, int shown_before) {
+    if (status.ok() || messages_shown_ != shown_before) return;
+    ShowMessage(status.message().empty() ? "failed" : status.message(), kAppTitle,
+                MessageIcon::kCritical, MessageButtons::kOk);
+  }
+  // A failure found by the front end itself; the text is UTF-8 already.
+  void ReportError(const std::string& utf8) {
+    ++messages_shown_;
+    PrintLine(std::string(kProgram) + ": " + utf8);
+  }
+
+  std::function<void(const std::string&, Colour)> on_dialogue;
+  std::function<void(const std::string&)> on_mark;
+
+ protected:
+  void ShowBusyPointer(bool) override {}
+
+ private:
+  void PrintLine(const std::string& line) {
+    std::fflush(stdout);
+    if (bar_) bar_->Interrupt();
+    Write(stderr, line + "\n");
+  }
+
+  bool verbose_;
+  std::string status_ = "Stato";
+  int messages_shown_ = 0;
+  ProgressBar* bar_ = nullptr;
+};
+
+// Opens BRAIN as the Apri command does, after a brain reset. A missing file is
+// the empty brain; anything that fails leaves the file as it is.
+bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
+  ResetBrain(brain, display);
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    display.ReportError(path.string() + ": " + error.message());
+    return false;
+  }
+  if (!fs::exists(status)) return true;
+  if (fs::is_directory(status)) {
+    display.ReportError(path.string() + ": is a folder, not a vocabulary file");
+    return false;
+  }
+  const int shown = display.MessagesShown();
+  const Status opened = OpenVocabulary(brain, display, path);
+  display.ReportUnshown(opened, shown);
+  return opened.ok();
+}
+
+// The Salva command on BRAIN: compaction, then the safe write.
+bool SaveBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
+  const int shown = display.MessagesShown();
+  display.BusyOn();
+  const Status saved = fSave(brain, display, path);
+  display.BusyOff();
+  display.ReportUnshown(saved, shown);
+  return saved.ok();
+}
+
+int RunImport(const Call& call) {
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  const fs::path brain_path = call.operands[0];
+  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+
+  const bool show_progress = IsTerminal(stderr);
+  bool all_imported = true;
+  for (size_t i = 1; i < call.operands.size(); ++i) {
+    const fs::path text_path = call.operands[i];
+    ProgressBar bar(text_path.filename().string(), show_progress);
+    display.SetProgressBar(&bar);
+    const int shown = display.MessagesShown();
+    const Status imported =
+        ImportAscii(brain, display, text_path,
+                    [&bar](uint64_t done, uint64_t total) { bar.Update(done, total); });
+    if (imported.ok()) bar.Update(1, 1);
+    bar.Finish();
+    display.SetProgressBar(nullptr);
+    display.ReportUnshown(imported, shown);
+    if (!imported.ok()) all_imported = false;
+  }
+  if (!SaveBrain(brain, display, brain_path)) return kExitFailure;
+  return all_imported ? kExitOk : kExitFailure;
+}
+
+// Terminal colours of the dialogue, after the window's: grey and the terminal's
+// own colour for the user, dark and light blue for answers, red for the keyword.
+constexpr const char* kAnsiReset = "\x1b[0m";
+constexpr const char* kAnsiKeyword = "\x1b[31m";
+
+const char* AnsiColour(Colour colour) {
+  if (colour == kUserKnownColour) return "\x1b[90m";
+  if (colour == kAnswerKnownColour) return "\x1b[34m";
+  if (colour == kAnswerNewColour) return "\x1b[94m";
+  return "\x1b[39m";
+}
+
+bool IsAnswerColour(Colour colour) {
+  return colour == kAnswerKnownColour || colour == kAnswerNewColour;
+}
+
+const char* TranscriptTag(Colour colour) {
+  if (colour == kUserKnownColour) return "U=";
+  if (colour == kAnswerKnownColour) return "A=";
+  if (colour == kAnswerNewColour) return "A+";
+  return "U+";
+}
+
+// line (Windows-1252) as UTF-8 in colour, every occurrence of word red: case
+// ignored, inside longer words and overlapping ones too, as the window marks it.
+std::string ColouredLine(const std::string& line, Colour colour, const std::string& word) {
+  std::vector<bool> red(line.size(), false);
+  if (!word.empty()) {
+    const std::string lower_line = LowerCp1252(line);
+    const std::string lower_word = LowerCp1252(word);
+    for (size_t p = lower_line.find(lower_word); p != std::string::npos;
+         p = lower_line.find(lower_word, p + 1)) {
+      for (size_t k = p; k < p + lower_word.size(); ++k) red[k] = true;
+    }
+  }
+  std::string out;
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t end = start;
+    while (end < line.size() && red[end] == red[start]) ++end;
+    out += red[start] ? kAnsiKeyword : AnsiColour(colour);
+    out += Cp1252ToUtf8(std::string_view(line).substr(start, end - start));
+    start = end;
+  }
+  return out + kAnsiReset;
+}
+
+// Prints the dialogue lines of a chat as plain lines, as a transcript or in
+// colour. A coloured answer waits for its keyword mark, which follows it.
+class ChatPrinter {
+ public:
+  enum class Mode { kPlain, kTranscript, kColour };
+
+  ChatPrinter(const Brain& brain, Mode mode) : brain_(brain), mode_(mode) {}
+
+  void OnLine(const std::string& text, Colour colour) {
+    FlushAnswer();
+    switch (mode_) {
+      case Mode::kPlain:
+        Print(Cp1252ToUtf8(text));
+        break;
+      case Mode::kTranscript:
+        Print(std::string(TranscriptTag(colour)) + "\t" + Cp1252ToUtf8(text));
+        if (IsAnswerColour(colour)) Print("K\t" + Cp1252ToUtf8(brain_.Keyword));
+        break;
+      case Mode::kColour:
+        if (IsAnswerColour(colour)) {
+          pending_ = true;
+          pending_text_ = text;
+          pending_colour_ = colour;
+        } else {
+          Print(ColouredLine(text, colour, ""));
+        }
+        break;
+    }
+  }
+
+  void OnMark(const std::string& word) {
+    if (!pending_) return;
+    Print(ColouredLine(pending_text_, pending_colour_, word));
+    pending_ = false;
+  }
+
+  // End of a turn: an answer still waiting is printed without a mark.
+  void FlushAnswer() {
+    if (!pending_) return;
+    Print(ColouredLine(pending_text_, pending_colour_, ""));
+    pending_ = false;
+  }
+
+ private:
+  static void Print(const std::string& line) {
+    Write(stdout, line);
+    Write(stdout, "\n");
+  }
+
+  const Brain& brain_;
+  Mode mode_;
+  bool pending_ = false;
+  std::string pending_text_;
+  Colour pending_colour_;
+};
+
+volatile sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+// In an interactive chat Ctrl+C ends the input as Ctrl+D does, so that --save
+// still saves; a second Ctrl+C ends the program at once.
+void CatchInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;  // no SA_RESTART: a waiting read returns
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// Reads one line of standard input without its LF; false at the end of input
+// or on an interrupt.
+bool ReadLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    const int c = std::getc(stdin);
+    if (c == EOF) {
+      if (std::ferror(stdin) && errno == EINTR) {
+        std::clearerr(stdin);
+        if (interrupted) return false;
+        continue;
+      }
+      return !line.empty() && !std::ferror(stdin);
+    }
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
+  }
+}
+
+bool WantsColour() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  if (no_colour != nullptr && *no_colour != '\0') return false;
+  return term == nullptr || std::string_view(term) != "dumb";
+}
+
+int RunChat(const Call& call) {
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  const fs::path brain_path = call.operands[0];
+  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+
+  const bool interactive = IsTerminal(stdin);
+  ChatPrinter::Mode mode = ChatPrinter::Mode::kPlain;
+  if (call.transcript) {
+    mode = ChatPrinter::Mode::kTranscript;
+  } else if (interactive && IsTerminal(stdout) && WantsColour()) {
+    mode = ChatPrinter::Mode::kColour;
+  }
+  ChatPrinter printer(brain, mode);
+  display.on_dialogue = [&printer](const std::string& text, Colour colour) {
+    printer.OnLine(text, colour);
+  };
+  display.on_mark = [&printer](const std::string& word) { printer.OnMark(word); };
+
+  if (interactive) {
+    CatchInterrupt();
+    Write(stderr, "BOQ knows " + std::to_string(SentenceCount(brain)) +
+                      " sentences. Type a sentence and press Enter; Ctrl+D ends the chat" +
+                      (call.save ? " and saves the brain.\n" : ".\n"));
+  }
+  std::string line;
+  for (;;) {
+    if (interactive) {
+      std::fflush(stdout);
+      Write(stderr, "> ");
+    }
+    if (!ReadLine(line)) break;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ChatTurn(brain, display, FromOutsideText(line));
+    printer.FlushAnswer();
+    if (interrupted) break;
+  }
+  if (interactive) Write(stderr, "\n");
+  const bool read_failed = std::ferror(stdin) && !interrupted;
+  if (read_failed) display.ReportError(std::string("standard input: ") + std::strerror(errno));
+
+  if (call.save && !SaveBrain(brain, display, brain_path)) return kExitFailure;
+  return read_failed ? kExitFailure : kExitOk;
+}
+
+int RunStats(const Call& call) {
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  if (!OpenBrain(brain, display, call.operands[0])) return kExitFailure;
+  Write(stdout, "Parole: " + std::to_string(brain.Dictionary().High()) + "\n");
+  Write(stdout, "Frasi: " + std::to_string(SentenceCount(brain)) + "\n");
+  Write(stdout, "Dim.: " + std::to_string(brain.Vocabulary().size()) + "\n");
+  return kExitOk;
+}
+
+int RunDump(const Call& call) {
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  if (!OpenBrain(brain, display, call.operands[0])) return kExitFailure;
+  const auto& dictionary = brain.Dictionary();
+  for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
+    Write(stdout, "W\t" + std::to_string(i) + "\t" + std::to_string(dictionary[i].Weight) + "\t" +
+                      Cp1252ToUtf8(dictionary[i].Word) + "\n");
+  }
+  // Sentence numbers are 16-bit: no more than kMaxSentences can be addressed.
+  const int32_t count = std::min<int32_t>(SentenceCount(brain), kMaxSentences);
+  for (int32_t n = 1; n <= count; ++n) {
+    Write(stdout, "S\t" + std::to_string(n) + "\t" +
+                      Cp1252ToUtf8(SentenceText(brain, display, static_cast<int16_t>(n))) + "\n");
+  }
+  return kExitOk;
+}
+
+// Parses the command line; returns -1 when a command is to run, else the exit
+// status of a help or usage answer already printed.
+int ParseCall(int argc, char** argv, Call& call) {
+  bool help = false;
+  bool options_done = false;
+  std::string command_name;
+  bool chat_option_seen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_done = true;
+      } else if (arg == "--help" || arg == "-h") {
+        help = true;
+      } else if (arg == "--verbose") {
+        call.verbose = true;
+      } else if (arg == "--save") {
+        call.save = true;
+        chat_option_seen = true;
+      } else if (arg == "--transcript") {
+        call.transcript = true;
+        chat_option_seen = true;
+      } else {
+        return UsageError("unknown option " + std::string(arg));
+      }
+    } else if (command_name.empty()) {
+      command_name = arg;
+    } else {
+      call.operands.emplace_back(arg);
+    }
+  }
+
+  if (!command_name.empty()) {
+    call.command = FindCommand(command_name);
+    if (call.command == nullptr) return UsageError("unknown command " + command_name);
+  }
+  if (help) {
+    Write(stdout, call.command ? call.command->help : kHelp);
+    return kExitOk;
+  }
+  if (call.command == nullptr) return UsageError("no command given");
+  if (chat_option_seen && !call.command->chat_options) {
+    return UsageError("--save and --transcript belong to the chat command");
+  }
+  const size_t n = call.operands.size();
+  if (n < call.command->min_operands) {
+    return UsageError(std::string(call.command->name) + ": missing " +
+                      (n == 0 ? "BRAIN" : "TEXTFILE"));
+  }
+  if (n > call.command->max_operands) {
+    return UsageError(std::string(call.command->name) + ": too many arguments");
+  }
+  return -1;
+}
+
+}  // namespace
 
 int RunCli(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::fputs("boq-cli: not yet available\n", stderr);
-  return 2;
+  Call call;
+  if (const int answered = ParseCall(argc, argv, call); answered >= 0) return answered;
+
+  int status = kExitFailure;
+  const std::string_view name = call.command->name;
+  if (name == "import") {
+    status = RunImport(call);
+  } else if (name == "chat") {
+    status = RunChat(call);
+  } else if (name == "stats") {
+    status = RunStats(call);
+  } else if (name == "dump") {
+    status = RunDump(call);
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Write(stderr, std::string(kProgram) + ": standard output: " + std::strerror(errno) + "\n");
+    return kExitFailure;
+  }
+  return status;
 }

@@ -1,0 +1,417 @@
+// End-to-end tests of boq-cli: they run the built program as a user would,
+// in a fresh folder, and read its standard output, standard error and exit
+// status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brain/brain.h"
+#include "brain/chat.h"
+#include "brain/headless_display.h"
+#include "files/vocabulary_file.h"
+#include "text/cp1252.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliResult {
+  int exit_status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Three sentences; "sto" passes its weight to "stai", and "è" is not ASCII.
+constexpr const char* kSmallText =
+    "Ciao, come stai?\n"
+    "Io sto bene.\n"
+    "Oggi \xC3\xA8 una bella giornata.\n";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "boq_cli_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    WriteFile(dir_ / "small.txt", kSmallText);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  // Runs boq-cli in the test folder with input on standard input.
+  CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "") {
+    WriteFile(dir_ / ".stdin", input);
+    const fs::path out_path = dir_ / ".stdout";
+    const fs::path err_path = dir_ / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int in = open((dir_ / ".stdin").c_str(), O_RDONLY);
+      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv{const_cast<char*>(BOQ_CLI)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(BOQ_CLI, argv.data());
+      _exit(127);
+    }
+    CliResult run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadFile(out_path);
+    run.err = ReadFile(err_path);
+    return run;
+  }
+
+  // The brain of small.txt in brain.boq.
+  void ImportSmallText() {
+    const CliResult run = RunCli({"import", "brain.boq", "small.txt"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, WrongCallsPrintTheUsageAndExit2) {
+  const std::vector<std::vector<std::string>> calls = {
+      {},
+      {"frobnicate", "brain.boq"},
+      {"import", "brain.boq"},
+      {"chat"},
+      {"chat", "brain.boq", "other.boq"},
+      {"stats", "brain.boq", "--save"},
+      {"dump", "--transcript", "brain.boq"},
+      {"stats", "--frobnicate", "brain.boq"},
+      {"--verbose"},
+  };
+  for (const auto& call : calls) {
+    std::string shown;
+    for (const std::string& a : call) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const CliResult run = RunCli(call);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: boq-cli import BRAIN TEXTFILE..."), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(Path("brain.boq")));
+  }
+}
+
+TEST_F(CliTest, HelpExplainsTheProgramAndEachCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {{"--help"},
+       {"import BRAIN TEXTFILE...", "chat BRAIN [--save] [--transcript]", "stats BRAIN",
+        "dump BRAIN", "UTF-8", "Exit status"}},
+      {{"import", "--help"}, {"usage: boq-cli import BRAIN TEXTFILE...", "progress bar"}},
+      {{"chat", "brain.boq", "--help"},
+       {"usage: boq-cli chat", "--save", "U+", "U=", "A=", "A+", "K<TAB>"}},
+      {{"stats", "--help"}, {"Parole: N", "Frasi: N", "Dim.: N"}},
+      {{"dump", "--help"}, {"W<TAB>index<TAB>weight<TAB>word", "S<TAB>n<TAB>text"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const CliResult run = RunCli(c.args);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const std::string& m : c.mentions) {
+      EXPECT_NE(run.out.find(m), std::string::npos) << m;
+    }
+  }
+}
+
+TEST_F(CliTest, ImportedTextShowsInStatsAndDump) {
+  const CliResult import = RunCli({"import", "brain.boq", "small.txt"});
+  EXPECT_EQ(import.exit_status, 0);
+  EXPECT_EQ(import.out, "");
+  EXPECT_EQ(import.err, "");
+
+  const CliResult stats = RunCli({"stats", "brain.boq"});
+  EXPECT_EQ(stats.exit_status, 0);
+  // 14 words; sentences of 5, 4 and 6 codes between marks: 2 + 12 + 10 + 14.
+  EXPECT_EQ(stats.out, "Parole: 14\nFrasi: 3\nDim.: 38\n");
+
+  const CliResult dump = RunCli({"dump", "brain.boq"});
+  EXPECT_EQ(dump.exit_status, 0);
+  EXPECT_EQ(dump.err, "");
+  // A learned word weighs 0 * (length + 1) + 1; "sto" gives its raise to
+  // "stai" (1 * 5 + 1), and "." is raised twice (1 * 2 + 1).
+  const std::vector<std::string> expected = {
+      "W\t1\t1\tciao",
+      "W\t2\t1\t,",
+      "W\t3\t1\tcome",
+      "W\t4\t6\tstai",
+      "W\t5\t1\t?",
+      "W\t6\t1\tio",
+      "W\t7\t0\tsto",
+      "W\t8\t1\tbene",
+      "W\t9\t3\t.",
+      "W\t10\t1\toggi",
+      "W\t11\t1\t\xC3\xA8",
+      "W\t12\t1\tuna",
+      "W\t13\t1\tbella",
+      "W\t14\t1\tgiornata",
+      "S\t1\tCiao, come stai?",
+      "S\t2\tIo sto bene.",
+      "S\t3\tOggi \xC3\xA8 una bella giornata.",
+  };
+  EXPECT_EQ(Lines(dump.out), expected);
+}
+
+TEST_F(CliTest, ImportGoesOnAfterAFileThatCannotBeRead) {
+  const CliResult import = RunCli({"import", "brain.boq", "missing.txt", "small.txt"});
+  EXPECT_EQ(import.exit_status, 1);
+  EXPECT_EQ(import.out, "");
+  EXPECT_NE(import.err.find("Errore:"), std::string::npos) << import.err;
+  for (const std::string& line : Lines(import.err)) EXPECT_EQ(line.rfind("boq-cli: ", 0), 0u);
+
+  EXPECT_EQ(Lines(RunCli({"stats", "brain.boq"}).out).at(1), "Frasi: 3");
+}
+
+// What the chat turn of the core shows for these lines on the brain in
+// brain_file, written as the transcript writes it.
+std::vector<std::string> ReferenceTranscript(const fs::path& brain_file,
+                                             const std::vector<std::string>& lines) {
+  Brain brain;
+  HeadlessDisplay display;
+  ResetBrain(brain, display);
+  EXPECT_TRUE(OpenVocabulary(brain, display, brain_file).ok());
+  std::vector<std::string> transcript;
+  display.on_dialogue = [&](const HeadlessDisplay::DialogueLine& line) {
+    const bool answer = line.colour == kAnswerKnownColour || line.colour == kAnswerNewColour;
+    std::string tag = "U+";
+    if (line.colour == kUserKnownColour) tag = "U=";
+    if (line.colour == kAnswerKnownColour) tag = "A=";
+    if (line.colour == kAnswerNewColour) tag = "A+";
+    transcript.push_back(tag + "\t" + Cp1252ToUtf8(line.text));
+    if (answer) transcript.push_back("K\t" + Cp1252ToUtf8(brain.Keyword));
+  };
+  for (const std::string& line : lines) ChatTurn(brain, display, line);
+  return transcript;
+}
+
+TEST_F(CliTest, ChatTranscriptShowsEveryDialogueLineAndKeyword) {
+  ImportSmallText();
+  const std::string before = ReadFile(Path("brain.boq"));
+  // A known line, an empty line, a CRLF line, a Windows-1252 line, a
+  // character Windows-1252 lacks (a snowman), and a last line without LF.
+  const std::string input =
+      "ciao, come stai?\n"
+      "\n"
+      "io sono contento\r\n"
+      "perch\xE9 no\n"
+      "ciao \xE2\x98\x83 amico\n"
+      "costa 5 \xE2\x82\xAC";
+  const std::vector<std::string> typed = {
+      "ciao, come stai?", "", "io sono contento", "perch\xE9 no", "ciao ? amico", "costa 5 \x80"};
+
+  const CliResult chat = RunCli({"chat", "brain.boq", "--transcript"}, input);
+  EXPECT_EQ(chat.exit_status, 0);
+  EXPECT_EQ(chat.err, "");
+  const std::vector<std::string> lines = Lines(chat.out);
+  EXPECT_EQ(lines, ReferenceTranscript(Path("brain.boq"), typed));
+  EXPECT_EQ(ReadFile(Path("brain.boq")), before) << "saved without --save";
+
+  // Each turn: the user's line (none for the empty one), the answer, its keyword.
+  ASSERT_EQ(lines.size(), 17u) << chat.out;
+  EXPECT_EQ(lines[0], "U=\tCiao, come stai?");
+  // Learning that line made "ciao", "come" and "stai" (through "sto") weigh 6;
+  // the first of them is the keyword.
+  EXPECT_EQ(lines[2], "K\tciao");
+  EXPECT_EQ(lines[5], "U+\tIo sono contento. ");
+  EXPECT_EQ(lines[8], "U+\tPerch\xC3\xA9 no. ");
+  EXPECT_EQ(lines[11], "U+\tCiao? Amico. ");
+  EXPECT_EQ(lines[14], "U+\tCosta 5 \xE2\x82\xAC. ");
+  for (size_t i : {1u, 3u, 6u, 9u, 12u, 15u}) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_TRUE(lines[i].rfind("A=\t", 0) == 0 || lines[i].rfind("A+\t", 0) == 0);
+    EXPECT_EQ(lines[i + 1].rfind("K\t", 0), 0u);
+  }
+
+  // With --save the user's new lines are learned sentences of the file, and an
+  // answer tagged A= is one of its sentences.
+  const CliResult saved = RunCli({"chat", "brain.boq", "--transcript", "--save"}, input);
+  EXPECT_EQ(saved.exit_status, 0);
+  EXPECT_EQ(saved.out, chat.out);
+  EXPECT_EQ(Lines(RunCli({"stats", "brain.boq"}).out).at(1), "Frasi: 7");
+  std::set<std::string> sentences;
+  for (const std::string& line : Lines(RunCli({"dump", "brain.boq"}).out)) {
+    if (line.rfind("S\t", 0) == 0) sentences.insert(line.substr(line.find('\t', 2) + 1));
+  }
+  for (const std::string& line : lines) {
+    if (line.rfind("U", 0) == 0 || line.rfind("A=", 0) == 0) {
+      EXPECT_TRUE(sentences.count(TrimRight(line.substr(3)))) << line;
+    }
+  }
+}
+
+TEST_F(CliTest, ChatWithoutTranscriptPrintsOnlyTheDialogue) {
+  ImportSmallText();
+  const CliResult transcript = RunCli({"chat", "brain.boq", "--transcript"}, "ciao\n\n");
+  const CliResult plain = RunCli({"chat", "brain.boq"}, "ciao\n\n");
+  EXPECT_EQ(plain.exit_status, 0);
+  std::vector<std::string> expected;
+  for (const std::string& line : Lines(transcript.out)) {
+    if (line.rfind("K\t", 0) != 0) expected.push_back(line.substr(3));
+  }
+  EXPECT_EQ(Lines(plain.out), expected);
+}
+
+TEST_F(CliTest, MissingBrainIsTheEmptyBrain) {
+  const CliResult stats = RunCli({"stats", "brain.boq"});
+  EXPECT_EQ(stats.exit_status, 0);
+  EXPECT_EQ(stats.out, "Parole: 1\nFrasi: 0\nDim.: 2\n");
+
+  // The answer to an empty line in an empty brain is the message box.
+  const CliResult chat = RunCli({"chat", "brain.boq", "--transcript"}, "\n");
+  EXPECT_EQ(chat.exit_status, 0);
+  EXPECT_EQ(chat.out, "");
+  EXPECT_EQ(chat.err, "boq-cli: Vocabolario vuoto!\n");
+  EXPECT_FALSE(fs::exists(Path("brain.boq")));
+
+  const CliResult learned = RunCli({"chat", "brain.boq", "--save", "--transcript"}, "buongiorno\n");
+  EXPECT_EQ(learned.exit_status, 0);
+  EXPECT_EQ(Lines(learned.out).at(0), "U+\tBuongiorno. ");
+  EXPECT_EQ(Lines(RunCli({"stats", "brain.boq"}).out).at(1), "Frasi: 1");
+}
+
+TEST_F(CliTest, DamagedBrainIsReportedAndLeftUntouched) {
+  ImportSmallText();
+  const std::string good = ReadFile(Path("brain.boq"));
+  struct Damage {
+    const char* name;
+    std::string bytes;
+  };
+  const Damage damages[] = {
+      {"cut in half", good.substr(0, good.size() / 2)},
+      {"cut before the last byte", good.substr(0, good.size() - 1)},
+      {"not a brain", "Questo non \xC3\xA8 un vocabolario.\n"},
+  };
+  const std::vector<std::vector<std::string>> calls = {
+      {"stats", "damaged.boq"},
+      {"dump", "damaged.boq"},
+      {"chat", "damaged.boq", "--save", "--transcript"},
+      {"import", "damaged.boq", "small.txt"},
+  };
+  for (const Damage& d : damages) {
+    WriteFile(Path("damaged.boq"), d.bytes);
+    for (const auto& call : calls) {
+      SCOPED_TRACE(std::string(d.name) + ", " + call[0]);
+      const CliResult run = RunCli(call, "ciao\n");
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("boq-cli: ", 0), 0u) << run.err;
+      EXPECT_EQ(ReadFile(Path("damaged.boq")), d.bytes);
+    }
+  }
+}
+
+TEST_F(CliTest, BrainThatCannotBeOpenedOrSavedExits1) {
+  fs::create_directory(Path("folder.boq"));
+  for (const char* brain : {"folder.boq", "no_such_folder/brain.boq"}) {
+    SCOPED_TRACE(brain);
+    const CliResult run = RunCli({"import", brain, "small.txt"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err.rfind("boq-cli: ", 0), 0u) << run.err;
+  }
+  EXPECT_TRUE(fs::is_empty(Path("folder.boq")));
+  EXPECT_FALSE(fs::exists(Path("no_such_folder")));
+}
+
+// Reads everything a program on the pseudo-terminal fd writes until it ends.
+std::string ReadTerminal(int fd, pid_t pid, int& exit_status) {
+  std::string output;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) break;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  int status = 0;
+  for (int tries = 0; waitpid(pid, &status, WNOHANG) == 0; ++tries) {
+    if (tries == 100) {
+      kill(pid, SIGKILL);  // still running long after its output ended
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(50000);
+  }
+  exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return output;
+}
+
+TEST_F(CliTest, TerminalChatShowsAPromptAndTheWindowColours) {
+  ImportSmallText();
+  int fd = -1;
+  const pid_t pid = forkpty(&fd, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm", 1);
+    unsetenv("NO_COLOR");
+    execl(BOQ_CLI, BOQ_CLI, "chat", "brain.boq", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // A known line, a new one, then Ctrl+D at the start of a line.
+  const std::string keys = "ciao, come stai?\nio mangio la pizza\n\x04";
+  ASSERT_EQ(write(fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  int exit_status = -1;
+  const std::string screen = ReadTerminal(fd, pid, exit_status);
+  close(fd);
+  EXPECT_EQ(exit_status, 0) << screen;
+  EXPECT_NE(screen.find("> "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b[90mCiao, come stai?\x1b[0m"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b[39mIo mangio la pizza. \x1b[0m"), std::string::npos) << screen;
+  // Answers in blue, with the first answer's keyword "ciao" in red.
+  EXPECT_TRUE(screen.find("\x1b[34m") != std::string::npos ||
+              screen.find("\x1b[94m") != std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("\x1b[31m"), std::string::npos) << screen;
+}
+
+}  // namespace
