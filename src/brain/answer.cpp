@@ -24,9 +24,9 @@ size_t Length(int32_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
 bool IsMarkOrEmpty(const CodeString& code) { return code.empty() || code == kSentenceMark; }
 
-// 1-based position of the first occurrence, 0 when there is none.
-size_t FirstPosition(const std::string& text, const std::string& find) {
-  const size_t p = text.find(find);
+// 1-based position of the first occurrence in the Vocabulary, 0 when there is none.
+size_t FirstPosition(const Brain& brain, const std::string& find) {
+  const size_t p = brain.FindInVocabulary(find);
   return p == std::string::npos ? 0 : p + 1;
 }
 
@@ -108,8 +108,7 @@ CodeString BuildAnswer(Brain& brain, Display& display) {
   display.ShowPanelText(brain.Keyword);
 
   // p1: the keyword starts a sentence; p2: it ends one before a full stop.
-  const std::string& vocabulary = brain.Vocabulary();
-  const size_t p1 = FirstPosition(vocabulary, mark + code);
+  const size_t p1 = FirstPosition(brain, mark + code);
   size_t p2 = 0;
   step([&] {
     // The tokenizer enters "." when it is new; in a full Dictionary no
@@ -117,7 +116,7 @@ CodeString BuildAnswer(Brain& brain, Display& display) {
     int32_t index = 0;
     if (!brain.FindWord(".", index) && brain.Dictionary().High() >= kMaxWordIndex) return;
     const std::optional<CodeString> full_stop = TextToCodeString(brain, display, ".");
-    if (full_stop) p2 = FirstPosition(brain.Vocabulary(), code + *full_stop + mark);
+    if (full_stop) p2 = FirstPosition(brain, code + *full_stop + mark);
   });
 
   const float r = brain.Random.Next();
@@ -140,7 +139,7 @@ CodeString BuildAnswer(Brain& brain, Display& display) {
 }
 
 int32_t ContextLength(const Brain& brain, const CodeString& chain) {
-  const int32_t occurrences = CountAligned(chain, brain.Vocabulary());
+  const int32_t occurrences = brain.CountAlignedInVocabulary(chain);
   // Rounded to the nearest integer, halves to the even neighbour.
   const double c =
       std::nearbyint(static_cast<double>(chain.size()) / (static_cast<double>(occurrences) + 1.0));
@@ -155,37 +154,36 @@ CodeString GetBestNext(const Brain& brain, Display& display, const CodeString& c
   if (context.empty()) return CodeString(kSentenceMark);
   const std::string& vocabulary = brain.Vocabulary();
   const CodeString shorter = context.size() > 2 ? context.substr(2) : CodeString();
-  const int32_t n = CountAligned(context, vocabulary);
-  if (n == 0) {
+
+  // The candidates are the codes after each aligned hit, in offset order; the
+  // end of the Vocabulary gives the empty candidate. A SentenceMark (or the
+  // end) takes the choice wherever it stands; a later word takes it back only
+  // by beating every earlier word's weight.
+  bool any = false;
+  int64_t best = -1;
+  size_t chosen = std::string::npos;
+  brain.ForEachAlignedInVocabulary(context, [&](size_t p) {
+    any = true;
+    const size_t after = p + context.size();
+    if (after >= vocabulary.size()) {
+      chosen = after;
+    } else if (const std::string_view code = std::string_view(vocabulary).substr(after, 2);
+               code == kSentenceMark) {
+      chosen = after;
+    } else if (const int32_t w = brain.Weight(DecodeWordCode(code)); w > best) {
+      best = w;
+      chosen = after;
+    }
+    return true;
+  });
+  if (!any) {
     display.SetStatus("*" + display.GetStatus());
     const CodeString result = GetBestNext(brain, display, shorter);
     const std::string status = display.GetStatus();
     display.SetStatus(status.empty() ? status : status.substr(1));
     return result;
   }
-
-  std::vector<CodeString> candidates;
-  candidates.reserve(Length(n));
-  for (size_t p = vocabulary.find(context); p != std::string::npos;
-       p = vocabulary.find(context, p + 1)) {
-    if (p % 2 != 0) continue;  // straddles two codes
-    const size_t after = p + context.size();
-    candidates.push_back(after >= vocabulary.size() ? CodeString() : vocabulary.substr(after, 2));
-  }
-
-  // A SentenceMark (or the end) takes the choice wherever it stands; a later
-  // word takes it back only by beating every earlier word's weight.
-  int64_t best = -1;
-  size_t chosen = candidates.size();
-  for (size_t j = 0; j < candidates.size(); ++j) {
-    if (IsMarkOrEmpty(candidates[j])) {
-      chosen = j;
-    } else if (const int32_t w = brain.Weight(DecodeWordCode(candidates[j])); w > best) {
-      best = w;
-      chosen = j;
-    }
-  }
-  if (chosen < candidates.size()) return candidates[chosen];
+  if (chosen != std::string::npos) return vocabulary.substr(chosen, 2);
   // Every candidate is a word of negative weight.
   return GetBestNext(brain, display, shorter);
 }
@@ -201,29 +199,31 @@ CodeString GetBestPrevious(const Brain& brain, Display& display, const CodeStrin
   const std::string& vocabulary = brain.Vocabulary();
   const CodeString shorter =
       context.size() > 2 ? context.substr(0, context.size() - 2) : CodeString();
-  if (CountAligned(context, vocabulary) == 0) return GetBestPrevious(brain, display, shorter);
 
-  std::vector<CodeString> candidates;
-  for (size_t p = vocabulary.find(context); p != std::string::npos;
-       p = vocabulary.find(context, p + 1)) {
-    if (p % 2 != 0) continue;
-    candidates.push_back(p == 0 ? CodeString(kSentenceMark) : vocabulary.substr(p - 2, 2));
-  }
-
+  // The candidates are the codes before each aligned hit; the start of the
+  // Vocabulary gives the SentenceMark. Chosen as in GetBestNext.
+  bool any = false;
   int64_t best = -1;
-  size_t chosen = candidates.size();
-  for (size_t j = 0; j < candidates.size(); ++j) {
+  std::string_view chosen;
+  bool have_choice = false;
+  brain.ForEachAlignedInVocabulary(context, [&](size_t p) {
+    any = true;
+    const std::string_view candidate =
+        p == 0 ? kSentenceMark : std::string_view(vocabulary).substr(p - 2, 2);
     step([&] {
-      if (IsMarkOrEmpty(candidates[j])) {
-        candidates[j] = CodeString(kSentenceMark);
-        chosen = j;
-      } else if (const int32_t w = brain.Weight(DecodeWordCode(candidates[j])); w > best) {
+      if (candidate == kSentenceMark) {
+        chosen = kSentenceMark;
+        have_choice = true;
+      } else if (const int32_t w = brain.Weight(DecodeWordCode(candidate)); w > best) {
         best = w;
-        chosen = j;
+        chosen = candidate;
+        have_choice = true;
       }
     });
-  }
-  if (chosen < candidates.size()) return candidates[chosen];
+    return true;
+  });
+  if (!any) return GetBestPrevious(brain, display, shorter);
+  if (have_choice) return CodeString(chosen);
   return GetBestPrevious(brain, display, shorter);
 }
 
@@ -277,8 +277,6 @@ CodeString xBuildAnswer(Brain& brain, Display& display) {
   auto step = [&](auto&& body) {
     return RunStep(display, "xBuildAnswer", IndexFailures::kSkip, body);
   };
-  const std::string& vocabulary = brain.Vocabulary();
-
   // The keyword. Only a word that no sentence uses can fail the test, and
   // then no word qualifies: there is no answer.
   WordCode k = 0;
@@ -287,7 +285,7 @@ CodeString xBuildAnswer(Brain& brain, Display& display) {
   step([&] { w = brain.Weight(k); });
   CodeString s = EncodeWordCode(k);
   step([&] { display.SetStatus("Testing \"" + brain.Word(k) + "\""); });
-  if (k == 0 || vocabulary.find(s) == std::string::npos) {
+  if (k == 0 || !brain.VocabularyContains(s)) {
     step([&] { brain.SetWeight(k, 0); });
     --brain.BuildDepth;
     return {};

@@ -1,5 +1,7 @@
 #include "brain/brain.h"
 
+#include <algorithm>
+
 #include "brain/display.h"
 #include "text/swapper.h"
 
@@ -17,6 +19,64 @@ void RandomDraws::Inject(std::vector<float> draws) {
 Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) {
   History[0].Redim(1, 10);
   History[1].Redim(1, 10);
+  RebuildIndexes();
+}
+
+void Brain::RebuildIndexes() {
+  index_.Rebuild(vocabulary_);
+  word_index_.clear();
+  has_repeated_words_ = false;
+  for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
+    const std::string& word = dictionary_[i].Word;
+    if (word.empty()) continue;
+    if (!word_index_.emplace(word, i).second) has_repeated_words_ = true;
+  }
+  top_weights_.assign(static_cast<size_t>(dictionary_.Count()), 0);
+  for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
+}
+
+bool Brain::IsUsed(int32_t index) const {
+  return index >= 0 && index <= kMaxWordIndex &&
+         !index_.Offsets(static_cast<uint16_t>(index)).empty();
+}
+
+void Brain::RefreshTopWeight(int32_t index) {
+  if (!dictionary_.Contains(index)) return;
+  const DictEntry& entry = dictionary_[index];
+  top_weights_[static_cast<size_t>(index - dictionary_.Low())] =
+      !entry.Word.empty() && IsUsed(index) ? entry.Weight : 0;
+}
+
+void Brain::SetWeight(int32_t index, int32_t weight) {
+  dictionary_[index].Weight = weight;
+  RefreshTopWeight(index);
+}
+
+int32_t Brain::TopWeightIndex() const {
+  int32_t best = 0;
+  size_t chosen = top_weights_.size();
+  for (size_t i = 0; i < top_weights_.size(); ++i) {
+    if (top_weights_[i] > best) {
+      best = top_weights_[i];
+      chosen = i;
+    }
+  }
+  return chosen == top_weights_.size() ? dictionary_.High()
+                                       : dictionary_.Low() + static_cast<int32_t>(chosen);
+}
+
+int32_t Brain::CountAlignedInVocabulary(std::string_view find) const {
+  if (find.empty() || find.size() % 2 != 0) return ::CountAligned(find, vocabulary_);
+  return index_.CountAligned(vocabulary_, find);
+}
+
+size_t Brain::FindInVocabulary(std::string_view find) const {
+  return index_.FindPlain(vocabulary_, find);
+}
+
+bool Brain::VocabularyContains(std::string_view find) const {
+  if (find.size() == 2) return index_.WindowCount(VocabularyIndex::KeyAt(find, 0)) > 0;
+  return FindInVocabulary(find) != std::string::npos;
 }
 
 bool Brain::IsDictionaryEmpty() const {
@@ -24,6 +84,12 @@ bool Brain::IsDictionaryEmpty() const {
 }
 
 bool Brain::FindWord(std::string_view word, int32_t& index) const {
+  if (!word.empty() && !has_repeated_words_) {
+    const auto found = word_index_.find(std::string(word));
+    if (found == word_index_.end()) return false;
+    index = found->second;
+    return true;
+  }
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
     if (dictionary_[i].Word == word) {
       index = i;
@@ -34,27 +100,43 @@ bool Brain::FindWord(std::string_view word, int32_t& index) const {
 }
 
 int32_t Brain::AppendWord(std::string word) {
-  if (!IsDictionaryEmpty()) dictionary_.PushBack(DictEntry{});
-  dictionary_[dictionary_.High()].Word = std::move(word);
-  return dictionary_.High();
+  if (!IsDictionaryEmpty()) {
+    dictionary_.PushBack(DictEntry{});
+    top_weights_.push_back(0);
+  }
+  const int32_t high = dictionary_.High();
+  if (!word.empty() && !word_index_.emplace(word, high).second) has_repeated_words_ = true;
+  dictionary_[high].Word = std::move(word);
+  RefreshTopWeight(high);
+  return high;
 }
 
 void Brain::MoveLastWordOver(int32_t w) {
   const int32_t u = dictionary_.High();
+  const std::string removed = dictionary_[w].Word;
   if (dictionary_.Count() == 1) {
     dictionary_[u] = DictEntry{};
-    return;
-  }
-  dictionary_[w] = dictionary_[u];
-  if (w != u) {
-    const std::string from = EncodeWordCode(NarrowToWordCode(u));
-    const std::string to = EncodeWordCode(NarrowToWordCode(w));
-    for (size_t p = vocabulary_.find(from, 1); p != std::string::npos;
-         p = vocabulary_.find(from, p + 1)) {
-      if (p % 2 == 0) vocabulary_.replace(p, 2, to);
+  } else {
+    dictionary_[w] = dictionary_[u];
+    if (w != u) {
+      const std::string from = EncodeWordCode(NarrowToWordCode(u));
+      const std::string to = EncodeWordCode(NarrowToWordCode(w));
+      // Only whole codes are rewritten; the list is copied, as it changes.
+      const std::vector<uint32_t> offsets = index_.Offsets(static_cast<uint16_t>(u));
+      for (uint32_t p : offsets) {
+        vocabulary_.replace(p, 2, to);
+        index_.Rewritten(vocabulary_, p, from);
+      }
     }
+    dictionary_.PopBack();
+    top_weights_.pop_back();
   }
-  dictionary_.PopBack();
+  if (!has_repeated_words_) {
+    if (!removed.empty()) word_index_.erase(removed);
+    if (w <= dictionary_.High() && !dictionary_[w].Word.empty())
+      word_index_[dictionary_[w].Word] = w;
+  }
+  RefreshTopWeight(w);
 }
 
 void Brain::AppendSentence(const CodeString& c) {
@@ -62,20 +144,41 @@ void Brain::AppendSentence(const CodeString& c) {
   const bool reset_state = pointers_.Count() == 1 && pointers_[pointers_.Low()] == 0;
   if (!reset_state) pointers_.PushBack(0);
   pointers_[pointers_.High()] = p;
+  const size_t old_size = vocabulary_.size();
   vocabulary_ += c;
   vocabulary_ += kSentenceMark;
+  index_.Appended(vocabulary_, old_size);
+  for (size_t p = 0; p + 1 < c.size(); p += 2) RefreshTopWeight(DecodeWordCode(c.substr(p, 2)));
 }
 
-void Brain::EraseFromVocabulary(size_t offset, size_t count) { vocabulary_.erase(offset, count); }
+void Brain::EraseFromVocabulary(size_t offset, size_t count) {
+  count = std::min(count, vocabulary_.size() - std::min(offset, vocabulary_.size()));
+  if (offset % 2 != 0 || count % 2 != 0) {
+    // Not whole codes: every index has to be made again.
+    vocabulary_.erase(offset, count);
+    RebuildIndexes();
+    return;
+  }
+  const std::string erased = vocabulary_.substr(offset, count);
+  index_.Erasing(vocabulary_, offset, count);
+  vocabulary_.erase(offset, count);
+  for (size_t p = 0; p + 1 < erased.size(); p += 2) {
+    RefreshTopWeight(DecodeWordCode(std::string_view(erased).substr(p, 2)));
+  }
+}
 
 void Brain::ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
                           std::string vocabulary) {
   dictionary_ = std::move(dictionary);
   pointers_ = std::move(pointers);
   vocabulary_ = std::move(vocabulary);
+  RebuildIndexes();
 }
 
-void Brain::ReplaceVocabulary(std::string vocabulary) { vocabulary_ = std::move(vocabulary); }
+void Brain::ReplaceVocabulary(std::string vocabulary) {
+  vocabulary_ = std::move(vocabulary);
+  RebuildIndexes();
+}
 
 void ResetBrain(Brain& brain, Display& display) {
   display.SetStatus("Attendere...");
@@ -121,7 +224,7 @@ void RebuildPointers(Brain& brain, Display& display, int16_t first) {
 }
 
 int32_t SentenceCount(const Brain& brain) {
-  return CountAligned(kSentenceMark, brain.Vocabulary()) - 1;
+  return brain.CountAlignedInVocabulary(kSentenceMark) - 1;
 }
 
 CodeString tkGetSentence(const Brain& brain, Display& display, int16_t i) {
@@ -137,21 +240,7 @@ CodeString tkGetSentence(const Brain& brain, Display& display, int16_t i) {
   return vocabulary.substr(begin, end - begin);
 }
 
-int32_t TopWeightIndex(const Brain& brain) {
-  const auto& dictionary = brain.Dictionary();
-  int32_t result = dictionary.High();
-  int32_t best = 0;
-  for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
-    const DictEntry& entry = dictionary[i];
-    if (entry.Word.empty() || entry.Weight <= best) continue;
-    if (i > kMaxWordIndex || i < -32768) continue;
-    if (CountAligned(EncodeWordCode(static_cast<WordCode>(i)), brain.Vocabulary()) != 0) {
-      result = i;
-      best = entry.Weight;
-    }
-  }
-  return result;
-}
+int32_t TopWeightIndex(const Brain& brain) { return brain.TopWeightIndex(); }
 
 bool IsKnownSentence(const Brain& brain, const CodeString& c) {
   std::string needle;
@@ -159,5 +248,5 @@ bool IsKnownSentence(const Brain& brain, const CodeString& c) {
   needle += kSentenceMark;
   needle += c;
   needle += kSentenceMark;
-  return brain.Vocabulary().find(needle) != std::string::npos;
+  return brain.FindInVocabulary(needle) != std::string::npos;
 }

@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "brain/bounded_array.h"
 #include "brain/code_string.h"
+#include "brain/vocabulary_index.h"
 
 class Display;
 
@@ -56,7 +58,7 @@ class Brain {
   const BoundedArray<DictEntry>& Dictionary() const { return dictionary_; }
   const std::string& Word(int32_t index) const { return dictionary_[index].Word; }
   int32_t Weight(int32_t index) const { return dictionary_[index].Weight; }
-  void SetWeight(int32_t index, int32_t weight) { dictionary_[index].Weight = weight; }
+  void SetWeight(int32_t index, int32_t weight);
   // One entry with an empty Word.
   bool IsDictionaryEmpty() const;
   // Lowest index whose Word equals word exactly, or nothing.
@@ -83,6 +85,22 @@ class Brain {
                      std::string vocabulary);
   void ReplaceVocabulary(std::string vocabulary);
 
+  // Lookups through the indexes; each gives what a plain search of the
+  // Vocabulary gives.
+  int32_t CountAlignedInVocabulary(std::string_view find) const;
+  // f(offset) for every aligned occurrence of find, in offset order, while f
+  // returns true. find has an even length of at least 2.
+  template <typename F>
+  void ForEachAlignedInVocabulary(std::string_view find, F&& f) const {
+    index_.ForEachAligned(vocabulary_, find, std::forward<F>(f));
+  }
+  // The first occurrence at any offset, as std::string::find gives it.
+  size_t FindInVocabulary(std::string_view find) const;
+  bool VocabularyContains(std::string_view find) const;
+  // The used word of highest positive weight (lowest index on ties), or the
+  // upper bound when no word qualifies.
+  int32_t TopWeightIndex() const;
+
   BoundedArray<CodeString> History[2];
   std::vector<SwapEntry> SwapTable;
   int32_t LanguageCode = 0;
@@ -91,9 +109,21 @@ class Brain {
   RandomDraws Random;
 
  private:
+  void RebuildIndexes();
+  // A word counts for TopWeightIndex while it is not empty and a sentence uses it.
+  void RefreshTopWeight(int32_t index);
+  bool IsUsed(int32_t index) const;
+
   BoundedArray<DictEntry> dictionary_;
   std::string vocabulary_;
   BoundedArray<int32_t> pointers_;
+
+  VocabularyIndex index_;
+  std::unordered_map<std::string, int32_t> word_index_;
+  // A loaded file may repeat a word; lookups then scan as the tokenizer would.
+  bool has_repeated_words_ = false;
+  // Per Dictionary entry: its weight when it counts for TopWeightIndex, else 0.
+  std::vector<int32_t> top_weights_;
 };
 
 void ResetBrain(Brain& brain, Display& display);

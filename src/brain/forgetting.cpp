@@ -8,7 +8,7 @@
 bool DeleteWord(Brain& brain, Display& display, WordCode w) {
   display.SetStatus("DeleteWord()");
   const std::string word = brain.Word(w);
-  const int32_t n = CountAligned(EncodeWordCode(w), brain.Vocabulary());
+  const int32_t n = brain.CountAlignedInVocabulary(EncodeWordCode(w));
   if (n > 0) {
     display.Beep();
     display.ShowMessage("Non posso cancellare \"" + word + "\", ricorre " + std::to_string(n) +
@@ -55,26 +55,35 @@ int16_t GetNextSentenceWith(const Brain& brain, int16_t i, const CodeString& tk)
   const std::string& vocabulary = brain.Vocabulary();
   size_t from = 0;
   if (pointers.Contains(i) && pointers[i] > 0) from = static_cast<size_t>(pointers[i] - 1);
-  for (size_t p = vocabulary.find(tk, from); p != std::string::npos;
-       p = vocabulary.find(tk, p + 1)) {
-    if (p % 2 != 0) continue;  // straddles two codes
-    // The sentence of the last pointer at or before the hit (1-based p + 1).
+  // The sentence of the last pointer at or before the hit (1-based p + 1).
+  auto sentence_of = [&](size_t p) {
     const int64_t position = static_cast<int64_t>(p) + 1;
-    int32_t sentence = pointers.High();
     for (int32_t j = pointers.Low(); j <= pointers.High(); ++j) {
-      if (pointers[j] > position) {
-        sentence = j - 1;
-        break;
-      }
+      if (pointers[j] > position) return j - 1;
     }
-    if (sentence != 0) return static_cast<int16_t>(sentence);
+    return pointers.High();
+  };
+  int32_t found = 0;
+  auto take_hit = [&](size_t p) {
+    if (p < from) return true;
+    found = sentence_of(p);
+    return found == 0;
+  };
+  if (tk.size() >= 2 && tk.size() % 2 == 0) {
+    brain.ForEachAlignedInVocabulary(tk, take_hit);
+  } else {
+    for (size_t p = vocabulary.find(tk, from); p != std::string::npos;
+         p = vocabulary.find(tk, p + 1)) {
+      // Only hits on a code boundary count; an odd one straddles two codes.
+      if (p % 2 == 0 && !take_hit(p)) break;
+    }
   }
-  return 0;
+  return static_cast<int16_t>(found);
 }
 
 void Destroy(Brain& brain, Display& display, const CodeString& tk_word) {
   display.BusyOn();
-  if (CountAligned(tk_word, brain.Vocabulary()) > 0 && DecodeWordCode(tk_word) != 0) {
+  if (brain.CountAlignedInVocabulary(tk_word) > 0 && DecodeWordCode(tk_word) != 0) {
     for (;;) {
       const int16_t j = GetNextSentenceWith(brain, 1, tk_word);
       if (j == 0) break;

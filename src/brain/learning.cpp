@@ -81,7 +81,7 @@ bool IsPresentSentence(const Brain& brain, const CodeString& c) {
   needle += c;
   needle += kSentenceMark;
   const std::string& vocabulary = brain.Vocabulary();
-  if (vocabulary.find(needle) != std::string::npos) return true;
+  if (brain.FindInVocabulary(needle) != std::string::npos) return true;
   // The extra mark in front of the Vocabulary: only a match that starts in it
   // is new, and such a match ends within the first needle.size() characters.
   // This is how the empty sentence is always found ("\xFF\xFF\xFF\xFF").

@@ -404,26 +404,6 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
   return Status::Ok();
 }
 
-// Drops every word whose two code characters occur nowhere in the
-// Vocabulary. The search is a plain substring search, so a word whose code
-// only straddles two other codes stays.
-void Compact(Brain& brain, Display& display) {
-  int32_t i = brain.Dictionary().Low();
-  while (i <= brain.Dictionary().High()) {
-    if (i % 10 == 0) display.SetPerCent(Percent(i, brain.Dictionary().High()));
-    if (brain.Vocabulary().find(EncodeWordCode(NarrowToWordCode(i))) != std::string::npos) {
-      ++i;
-      continue;
-    }
-    // DeleteWord puts the last entry at i, so i is examined again; the only
-    // entry of the Dictionary is emptied instead of removed, and then done.
-    const int32_t count = brain.Dictionary().Count();
-    if (!DeleteWord(brain, display, NarrowToWordCode(i)) || brain.Dictionary().Count() == count) {
-      ++i;
-    }
-  }
-}
-
 // What the layout cannot hold; empty when the brain fits.
 std::string CheckLayoutLimits(const Brain& brain) {
   const auto& dictionary = brain.Dictionary();
@@ -515,6 +495,26 @@ bool DecodeLong(std::string_view s, int32_t& value) {
   if (v > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return false;
   value = static_cast<int32_t>(v);
   return true;
+}
+
+// Drops every word whose two code characters occur nowhere in the
+// Vocabulary. The search is a plain substring search, so a word whose code
+// only straddles two other codes stays.
+void Compact(Brain& brain, Display& display) {
+  int32_t i = brain.Dictionary().Low();
+  while (i <= brain.Dictionary().High()) {
+    if (i % 10 == 0) display.SetPerCent(Percent(i, brain.Dictionary().High()));
+    if (brain.VocabularyContains(EncodeWordCode(NarrowToWordCode(i)))) {
+      ++i;
+      continue;
+    }
+    // DeleteWord puts the last entry at i, so i is examined again; the only
+    // entry of the Dictionary is emptied instead of removed, and then done.
+    const int32_t count = brain.Dictionary().Count();
+    if (!DeleteWord(brain, display, NarrowToWordCode(i)) || brain.Dictionary().Count() == count) {
+      ++i;
+    }
+  }
 }
 
 Status fSave(Brain& brain, Display& display, const std::filesystem::path& path) {

@@ -60,6 +60,9 @@ std::string EncodeLong(int32_t value);
 // fourth byte is 128 or more or s is shorter than 4.
 bool DecodeLong(std::string_view s, int32_t& value);
 
+// Drops every word whose two code characters occur nowhere in the Vocabulary
+// (a plain search: a word whose code only straddles two others stays).
+void Compact(Brain& brain, Display& display);
 // Compacts the brain (drops words that no sentence uses), then writes it.
 // Failures are shown through display and returned; the old file survives.
 Status fSave(Brain& brain, Display& display, const std::filesystem::path& path);

@@ -1,0 +1,201 @@
+// The indexed routines against the literal algorithm (tests/reference): two
+// brains go through the same seeded conversations on real text, with
+// learning, forgetting, imports and save/load in between, and must agree on
+// every answer, weight, History entry, status text, table and file byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "brain/answer.h"
+#include "brain/chat.h"
+#include "brain/forgetting.h"
+#include "brain/headless_display.h"
+#include "brain/learning.h"
+#include "files/import.h"
+#include "files/vocabulary_file.h"
+#include "reference/literal.h"
+#include "text/cp1252.h"
+#include "text/normalize.h"
+#include "text/tokenizer.h"
+
+namespace {
+
+std::vector<std::string> StarterLines() {
+  std::ifstream in(BOQ_STARTER_TEXT);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(FromOutsideText(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> Words(const std::vector<std::string>& lines) {
+  std::vector<std::string> words;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  return words;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Side {
+  Brain brain;
+  HeadlessDisplay display;
+  Side() { display.keep_status_log = true; }
+};
+
+void ExpectSame(Side& fast, Side& slow, const std::string& step) {
+  SCOPED_TRACE(step);
+  ASSERT_EQ(fast.brain.Dictionary(), slow.brain.Dictionary());
+  ASSERT_EQ(fast.brain.Vocabulary(), slow.brain.Vocabulary());
+  ASSERT_EQ(fast.brain.SentencePointers(), slow.brain.SentencePointers());
+  ASSERT_EQ(fast.brain.History[0], slow.brain.History[0]);
+  ASSERT_EQ(fast.brain.History[1], slow.brain.History[1]);
+  ASSERT_EQ(fast.brain.Keyword, slow.brain.Keyword);
+  ASSERT_EQ(fast.brain.BuildDepth, slow.brain.BuildDepth);
+  ASSERT_EQ(fast.display.status_log, slow.display.status_log);
+  ASSERT_EQ(fast.display.dialogue.size(), slow.display.dialogue.size());
+  for (size_t i = 0; i < fast.display.dialogue.size(); ++i) {
+    ASSERT_EQ(fast.display.dialogue[i].text, slow.display.dialogue[i].text);
+    ASSERT_EQ(fast.display.dialogue[i].colour, slow.display.dialogue[i].colour);
+  }
+  ASSERT_EQ(fast.display.messages.size(), slow.display.messages.size());
+  for (size_t i = 0; i < fast.display.messages.size(); ++i) {
+    ASSERT_EQ(fast.display.messages[i].text, slow.display.messages[i].text);
+  }
+  ASSERT_EQ(fast.display.marked_words, slow.display.marked_words);
+  ASSERT_EQ(TopWeightIndex(fast.brain), literal::TopWeightIndex(slow.brain));
+  ASSERT_EQ(SentenceCount(fast.brain), literal::SentenceCount(slow.brain));
+  fast.display.status_log.clear();
+  slow.display.status_log.clear();
+}
+
+class Differential : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    lines_ = StarterLines();
+    ASSERT_FALSE(lines_.empty());
+    words_ = Words(lines_);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("boq_differential_" + std::to_string(GetParam()) + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string RandomLine(std::mt19937& rng) {
+    switch (rng() % 6) {
+      case 0:
+        return "";
+      case 1:
+      case 2:
+        return NewLine(rng);
+      default:
+        return lines_[rng() % lines_.size()];
+    }
+  }
+
+  // A sentence made of words of the text, most likely new.
+  std::string NewLine(std::mt19937& rng) {
+    std::string line;
+    const int n = 2 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < n; ++i) line += words_[rng() % words_.size()] + " ";
+    return line + (rng() % 2 ? "?" : ".");
+  }
+
+  std::vector<std::string> lines_;
+  std::vector<std::string> words_;
+  std::filesystem::path dir_;
+};
+
+TEST_P(Differential, ConversationsGiveTheSameBrainAndAnswers) {
+  std::mt19937 rng(static_cast<unsigned>(GetParam()));
+  Side fast, slow;
+  ResetBrain(fast.brain, fast.display);
+  ResetBrain(slow.brain, slow.display);
+
+  // Seeds 3 and 4 start above the 1000 sentences of the repeat filter.
+  if (GetParam() >= 3) {
+    const std::filesystem::path text = dir_ / "mixed.txt";
+    std::ofstream out(text, std::ios::binary);
+    for (int i = 0; i < 1200; ++i) out << NewLine(rng) << "\n";
+    out.close();
+    ImportAscii(fast.brain, fast.display, text);
+    literal::ImportAscii(slow.brain, slow.display, text);
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(fast, slow, "import"));
+    ASSERT_GT(SentenceCount(fast.brain), 1000);
+  }
+
+  const int turns = 750;
+  for (int turn = 0; turn < turns; ++turn) {
+    const std::string step = "turn " + std::to_string(turn);
+    const unsigned action = rng() % 100;
+    if (action < 75) {
+      const std::string line = RandomLine(rng);
+      ChatTurn(fast.brain, fast.display, line);
+      literal::ChatTurn(slow.brain, slow.display, line);
+    } else if (action < 83) {
+      const std::string line = RandomLine(rng);
+      LearnLine(fast.brain, fast.display, line);
+      literal::LearnLine(slow.brain, slow.display, line);
+    } else if (action < 88) {
+      const int32_t n = SentenceCount(fast.brain);
+      if (n > 0) {
+        const auto i = static_cast<int16_t>(1 + rng() % n);
+        DeleteSentence(fast.brain, fast.display, i);
+        literal::DeleteSentence(slow.brain, slow.display, i);
+      }
+    } else if (action < 92) {
+      // Forget a word with every sentence that holds it, as the word list does.
+      const auto& dictionary = fast.brain.Dictionary();
+      const int32_t w = dictionary.Low() + static_cast<int32_t>(rng() % dictionary.Count());
+      const std::string code = EncodeWordCode(NarrowToWordCode(w));
+      Destroy(fast.brain, fast.display, code);
+      literal::Destroy(slow.brain, slow.display, code);
+      DeleteWord(fast.brain, fast.display, NarrowToWordCode(w));
+      literal::DeleteWord(slow.brain, slow.display, NarrowToWordCode(w));
+    } else if (action < 96) {
+      const int32_t n = SentenceCount(fast.brain);
+      const auto i = static_cast<int16_t>(1 + rng() % (n + 1));
+      const CodeString chain = tkGetSentence(fast.brain, fast.display, i);
+      ASSERT_EQ(chain, literal::tkGetSentence(slow.brain, slow.display, i));
+      const CodeString tk = chain.substr(0, 2 * (rng() % 3));
+      if (!tk.empty()) {
+        ASSERT_EQ(GetNextSentenceWith(fast.brain, 1, tk),
+                  literal::GetNextSentenceWith(slow.brain, 1, tk));
+      }
+      ASSERT_EQ(ContextLength(fast.brain, chain), literal::ContextLength(slow.brain, chain));
+    } else {
+      // Save and load: the indexed compaction against the literal one, byte for byte.
+      const std::filesystem::path a = dir_ / "fast.boq", b = dir_ / "slow.boq";
+      ASSERT_TRUE(fSave(fast.brain, fast.display, a).ok());
+      slow.display.BusyOn();
+      slow.display.StartPerCent();
+      slow.display.SetStatus("Compattazione...");
+      literal::Compact(slow.brain, slow.display);
+      ASSERT_TRUE(fSave(slow.brain, slow.display, b).ok());
+      ASSERT_EQ(ReadFile(a), ReadFile(b)) << step;
+      // The literal side compacted before fSave, whose own compaction then
+      // found nothing more: its status texts differ only by that.
+      fast.display.status_log.clear();
+      slow.display.status_log.clear();
+      slow.display.BusyOff();
+      ASSERT_TRUE(OpenVocabulary(fast.brain, fast.display, a).ok());
+      ASSERT_TRUE(OpenVocabulary(slow.brain, slow.display, b).ok());
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(fast, slow, step));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Differential, ::testing::Values(1, 2, 3, 4));
+
+}  // namespace

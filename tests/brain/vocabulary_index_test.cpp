@@ -1,0 +1,102 @@
+// The indexes beside the Vocabulary against plain searches of it, over many
+// generated vocabularies. Codes with a low byte of 255 are frequent here, so
+// that hits at odd offsets (straddling two codes) occur often.
+#include "brain/vocabulary_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "brain/brain.h"
+
+namespace {
+
+std::string RandomCodes(std::mt19937& rng, int count, bool with_marks) {
+  static const int kCodes[] = {1, 2, 3, 255, 511, 0x0101, 0x01FF, 0x7FFF, 0xFF01 & 0x7FFF};
+  std::string s;
+  for (int i = 0; i < count; ++i) {
+    if (with_marks && rng() % 4 == 0) {
+      s += kSentenceMark;
+    } else {
+      s += EncodeWordCode(static_cast<WordCode>(kCodes[rng() % std::size(kCodes)]));
+    }
+  }
+  return s;
+}
+
+std::string RandomVocabulary(std::mt19937& rng) {
+  std::string v(kSentenceMark);
+  const int sentences = 1 + static_cast<int>(rng() % 12);
+  for (int i = 0; i < sentences; ++i) {
+    v += RandomCodes(rng, 1 + static_cast<int>(rng() % 5), false);
+    v += kSentenceMark;
+  }
+  return v;
+}
+
+void ExpectIndexAnswersLikeScans(const VocabularyIndex& index, const std::string& v,
+                                 std::mt19937& rng) {
+  for (int k = 0; k < 60; ++k) {
+    std::string find = RandomCodes(rng, 1 + static_cast<int>(rng() % 4), true);
+    if (rng() % 3 == 0) find = v.substr(rng() % v.size(), 2 + 2 * (rng() % 3));
+    if (find.size() % 2 != 0 || find.empty()) continue;
+    SCOPED_TRACE(::testing::PrintToString(find));
+    EXPECT_EQ(index.CountAligned(v, find), CountAligned(find, v));
+    EXPECT_EQ(index.FindPlain(v, find), v.find(find));
+    std::vector<size_t> hits, expected;
+    index.ForEachAligned(v, find, [&](size_t p) {
+      hits.push_back(p);
+      return true;
+    });
+    for (size_t p = v.find(find); p != std::string::npos; p = v.find(find, p + 1)) {
+      if (p % 2 == 0) expected.push_back(p);
+    }
+    EXPECT_EQ(hits, expected);
+  }
+  for (int key = 0; key < 65536; key += 257) {
+    const std::string pair = EncodeWordCode(static_cast<WordCode>(key));
+    ASSERT_EQ(index.WindowCount(static_cast<uint16_t>(key)) > 0, v.find(pair) != std::string::npos);
+  }
+}
+
+}  // namespace
+
+TEST(VocabularyIndex, AnswersLikePlainSearchesThroughEveryChange) {
+  std::mt19937 rng(20261213);
+  for (int round = 0; round < 300; ++round) {
+    std::string v = RandomVocabulary(rng);
+    VocabularyIndex index;
+    index.Rebuild(v);
+    ExpectIndexAnswersLikeScans(index, v, rng);
+
+    // Append a sentence, erase one, rewrite a code: the index follows.
+    const size_t old_size = v.size();
+    v += RandomCodes(rng, 1 + static_cast<int>(rng() % 4), false);
+    v += kSentenceMark;
+    index.Appended(v, old_size);
+    ExpectIndexAnswersLikeScans(index, v, rng);
+
+    const size_t offset = 2 * (1 + rng() % (v.size() / 2 - 1));
+    const size_t count = std::min<size_t>(2 * (1 + rng() % 3), v.size() - offset);
+    index.Erasing(v, offset, count);
+    v.erase(offset, count);
+    ExpectIndexAnswersLikeScans(index, v, rng);
+
+    if (v.size() >= 4) {
+      const size_t at = 2 * (rng() % (v.size() / 2));
+      const std::string old_code = v.substr(at, 2);
+      v.replace(at, 2, EncodeWordCode(static_cast<WordCode>(rng() % 600)));
+      index.Rewritten(v, at, old_code);
+      ExpectIndexAnswersLikeScans(index, v, rng);
+    }
+  }
+}
+
+TEST(VocabularyIndex, FindsAHitThatStraddlesCodes) {
+  // Mark, code 0x01FF, code 0x0302, mark: "\xFF\xFF\x01\x02" stands at offset 1 only.
+  const std::string v = std::string("\xFF\xFF\xFF\x01\x02\x03\xFF\xFF", 8);
+  VocabularyIndex index;
+  index.Rebuild(v);
+  EXPECT_EQ(index.FindPlain(v, std::string("\xFF\xFF\x01\x02", 4)), 1u);
+  EXPECT_EQ(index.CountAligned(v, std::string("\xFF\xFF\x01\x02", 4)), 0);
+}

@@ -1,0 +1,143 @@
+// The literal algorithm: every lookup a scan, exactly as the program's routines
+// were first written. It is kept as the reference that the indexed code in
+// src/ is checked against (tests) and measured against (bench). Never used by
+// the program itself.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "brain/display.h"
+#include "brain/failure.h"
+#include "reference/literal.h"
+#include "text/normalize.h"
+#include "text/swapper.h"
+#include "text/tokenizer.h"
+
+namespace {
+
+void ShowVocabularyFull(Display& display) {
+  display.ShowMessage(kVocabularyFull, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
+}
+
+bool IsRefusedAsNew(const Brain& brain, const CodeString& c) {
+  return !literal::IsPresentSentence(brain, c) && literal::SentenceCount(brain) >= kMaxSentences;
+}
+
+// The code of the first word the tokenizer finds in text; 0 when none.
+int32_t FirstCode(Brain& brain, Display& display, const std::string& text) {
+  const std::optional<CodeString> c = literal::TextToCodeString(brain, display, text);
+  return c ? DecodeWordCode(*c) : 0;
+}
+
+void RaiseWeight(Brain& brain, Display& display, WordCode w) {
+  const std::string word = brain.Word(w);
+  display.SetStatus("Increasing(\"" + word + "\")...");
+  int32_t t = FirstCode(brain, display, literal::SwapWord(brain, word));
+  if (t == 0) t = FirstCode(brain, display, word);
+  // A word the tokenizer makes nothing of (such as "perche'" from an import,
+  // which does not normalise) raises its own entry.
+  if (t == 0) t = w;
+  const int64_t factor = static_cast<int64_t>(brain.Word(t).size()) + 1;
+  int64_t raised = int64_t{brain.Weight(t)} * factor + 1;
+  if (raised > std::numeric_limits<int32_t>::max() ||
+      raised < std::numeric_limits<int32_t>::min()) {
+    display.SetStatus("Ouch!");
+    brain.SetWeight(t, 1);
+    raised = factor + 1;
+  }
+  brain.SetWeight(t, static_cast<int32_t>(raised));
+}
+
+}  // namespace
+
+std::optional<CodeString> literal::TokenizeLine(Brain& brain, Display& display,
+                                                std::string_view text) {
+  const int32_t high_before = brain.Dictionary().High();
+  const bool was_empty = brain.IsDictionaryEmpty();
+  std::optional<CodeString> c = literal::TextToCodeString(brain, display, text);
+  if (!c) return std::nullopt;
+  if (IsRefusedAsNew(brain, *c)) {
+    // Take back the words this line entered; they are the top entries and no
+    // sentence uses them.
+    while (brain.Dictionary().High() > high_before) {
+      brain.MoveLastWordOver(brain.Dictionary().High());
+    }
+    if (was_empty && !brain.IsDictionaryEmpty()) brain.MoveLastWordOver(high_before);
+    ShowVocabularyFull(display);
+    return std::nullopt;
+  }
+  return c;
+}
+
+bool literal::LearnLine(Brain& brain, Display& display, std::string_view text) {
+  const std::optional<CodeString> c = literal::TokenizeLine(brain, display, text);
+  if (!c) return false;
+  literal::AddSentence(brain, display, *c);
+  // Recorded whatever AddSentence did: a known line and the empty line too.
+  RecordHistory(brain.History[1], *c);
+  return true;
+}
+
+bool literal::IsPresentSentence(const Brain& brain, const CodeString& c) {
+  std::string needle(kSentenceMark);
+  needle += c;
+  needle += kSentenceMark;
+  const std::string& vocabulary = brain.Vocabulary();
+  if (vocabulary.find(needle) != std::string::npos) return true;
+  // The extra mark in front of the Vocabulary: only a match that starts in it
+  // is new, and such a match ends within the first needle.size() characters.
+  // This is how the empty sentence is always found ("\xFF\xFF\xFF\xFF").
+  std::string head(kSentenceMark);
+  head += vocabulary.substr(0, needle.size());
+  return head.find(needle) != std::string::npos;
+}
+
+bool literal::AddSentence(Brain& brain, Display& display, const CodeString& c) {
+  if (IsRefusedAsNew(brain, c)) {
+    ShowVocabularyFull(display);
+    return false;
+  }
+  // The weights rise first, so a sentence that is already known still raises them.
+  for (size_t p = 0; p < c.size(); p += 2) {
+    literal::Increase(brain, display, DecodeWordCode(std::string_view(c).substr(p, 2)));
+  }
+  if (literal::IsPresentSentence(brain, c)) {
+    display.SetStatus("Frase gi\xE0 presente!");
+    return true;
+  }
+  display.SetStatus("Adding:\"" + CodeStringToText(brain, c) + "\"");
+  // After the last sentence was deleted the pointers keep their old first
+  // entry; the new sentence is then sentence 1 and takes the single entry.
+  if (literal::SentenceCount(brain) == 0) {
+    const int32_t low = brain.SentencePointers().Low();
+    brain.SetSentencePointers(BoundedArray<int32_t>(low, low));
+  }
+  brain.AppendSentence(c);
+  return true;
+}
+
+void literal::Increase(Brain& brain, Display& display, WordCode w) {
+  if (w == 0) return;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      RaiseWeight(brain, display, w);
+      return;
+    } catch (const std::exception& failure) {
+      display.SetStatus("Ouch!");
+      if (!AskRetryAfterFailure(display, "Increase", failure) || attempt >= kMaxRetries) return;
+    }
+  }
+}
+
+void literal::Decrease(Brain& brain, Display& display, WordCode w) {
+  if (w == kSentenceMarkCode) return;
+  const std::string& word = brain.Word(w);
+  display.SetStatus("Decreasing(\"" + word + "\")...");
+  const int32_t weight = brain.Weight(w);
+  if (weight < 0) throw std::invalid_argument("negative weight");
+  // sqrt(weight) + 1 is never halfway between two integers.
+  brain.SetWeight(w,
+                  static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(weight)) + 1.0)));
+}
