@@ -85,7 +85,7 @@ bool Brain::IsDictionaryEmpty() const {
 
 bool Brain::FindWord(std::string_view word, int32_t& index) const {
   if (!word.empty() && !has_repeated_words_) {
-    const auto found = word_index_.find(std::string(word));
+    const auto found = word_index_.find(word);
     if (found == word_index_.end()) return false;
     index = found->second;
     return true;
@@ -196,7 +196,7 @@ void ResetBrain(Brain& brain, Display& display) {
 }
 
 void RecordHistory(BoundedArray<CodeString>& list, const CodeString& c) {
-  for (int32_t i = list.Low(); i < list.High(); ++i) list[i] = list[i + 1];
+  for (int32_t i = list.Low(); i < list.High(); ++i) list[i] = std::move(list[i + 1]);
   list[list.High()] = c;
 }
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +27,12 @@
 #include "brain/vocabulary_index.h"
 
 class Display;
+
+// Lets hash maps keyed by std::string be searched with a std::string_view.
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 struct DictEntry {
   std::string Word;
@@ -103,6 +111,21 @@ class Brain {
 
   BoundedArray<CodeString> History[2];
   std::vector<SwapEntry> SwapTable;
+  // Each word's swap candidate under the current SwapTable (nothing when no
+  // entry matches), kept by SwapWord and emptied whenever the table changes.
+  mutable std::unordered_map<std::string, std::optional<std::string>, StringHash, std::equal_to<>>
+      SwapCandidates;
+  // The SwapTable arranged for lookups, made by SwapWord when first needed.
+  struct SwapLookup {
+    bool ready = false;
+    // Every Word1 and Word2, with the first entry that holds it.
+    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> whole;
+    // Ending entries by the last character of either ending, in table order;
+    // entries with an empty ending match every word.
+    std::vector<std::vector<uint32_t>> by_last_char = std::vector<std::vector<uint32_t>>(256);
+    std::vector<uint32_t> any_word;
+  };
+  mutable SwapLookup SwapIndex;
   int32_t LanguageCode = 0;
   std::string Keyword;
   int16_t BuildDepth = 0;
@@ -119,7 +142,7 @@ class Brain {
   BoundedArray<int32_t> pointers_;
 
   VocabularyIndex index_;
-  std::unordered_map<std::string, int32_t> word_index_;
+  std::unordered_map<std::string, int32_t, StringHash, std::equal_to<>> word_index_;
   // A loaded file may repeat a word; lookups then scan as the tokenizer would.
   bool has_repeated_words_ = false;
   // Per Dictionary entry: its weight when it counts for TopWeightIndex, else 0.

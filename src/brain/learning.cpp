@@ -8,6 +8,7 @@
 
 #include "brain/display.h"
 #include "brain/failure.h"
+#include "text/cp1252.h"
 #include "text/normalize.h"
 #include "text/swapper.h"
 #include "text/tokenizer.h"
@@ -22,8 +23,25 @@ bool IsRefusedAsNew(const Brain& brain, const CodeString& c) {
   return !IsPresentSentence(brain, c) && SentenceCount(brain) >= kMaxSentences;
 }
 
+// True when the tokenizer takes text, as it stands, for one word: no space,
+// punctuation, bracket, quote, apostrophe or capital letter.
+bool IsPlainWord(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (std::string_view(" .!?,;:\"{[()]}'").find(c) != std::string_view::npos ||
+        LowerCp1252(c) != c) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The code of the first word the tokenizer finds in text; 0 when none.
 int32_t FirstCode(Brain& brain, Display& display, const std::string& text) {
+  // A known plain word is its own code, without a pass of the tokenizer.
+  int32_t index;
+  if (IsPlainWord(text) && brain.FindWord(text, index))
+    return DecodeWordCode(EncodeWordCode(NarrowToWordCode(index)));
   const std::optional<CodeString> c = TextToCodeString(brain, display, text);
   return c ? DecodeWordCode(*c) : 0;
 }
@@ -134,5 +152,6 @@ void Decrease(Brain& brain, Display& display, WordCode w) {
   const int32_t weight = brain.Weight(w);
   if (weight < 0) throw std::invalid_argument("negative weight");
   // sqrt(weight) + 1 is never halfway between two integers.
-  brain.SetWeight(w, static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(weight)) + 1.0)));
+  brain.SetWeight(w,
+                  static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(weight)) + 1.0)));
 }

@@ -5,6 +5,7 @@
 
 std::string CodeStringToText(const Brain& brain, const CodeString& c) {
   std::string text;
+  text.reserve(c.size() * 4);
   for (size_t p = 0; p < c.size(); p += 2) {
     const std::string_view code = std::string_view(c).substr(p, 2);
     if (code == kSentenceMark) {
@@ -14,8 +15,23 @@ std::string CodeStringToText(const Brain& brain, const CodeString& c) {
       text += brain.Word(DecodeWordCode(code));
     }
   }
-  for (char mark : {'.', '!', '?', ',', ';', ':'}) RemoveSpaceBefore(text, mark);
-  return text;
+  // Every run of spaces directly before a punctuation mark goes, as one
+  // RemoveSpaceBefore per mark would leave it, in one pass.
+  std::string glued;
+  glued.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != ' ') {
+      glued += text[i++];
+      continue;
+    }
+    const size_t end = text.find_first_not_of(' ', i);
+    if (end == std::string::npos ||
+        std::string_view(".!?,;:").find(text[end]) == std::string_view::npos) {
+      glued.append(text, i, (end == std::string::npos ? text.size() : end) - i);
+    }
+    i = end == std::string::npos ? text.size() : end;
+  }
+  return glued;
 }
 
 char UpperForCapital(char c) {

@@ -1,6 +1,8 @@
 #include "text/swapper.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -9,20 +11,20 @@ using Pair = std::pair<std::string_view, std::string_view>;
 
 // Table order matters: the first match wins. The duplicate rows are kept.
 constexpr std::array<Pair, 57> kItalian = {{
-    {"s\xEC", "no"},       {"?", "!"},           {"io", "tu"},           {"me", "te"},
-    {"mi", "ti"},          {"questo", "quello"}, {"questi", "quelli"},   {"questa", "quella"},
-    {"queste", "quelle"},  {"sono", "sei"},      {"ero", "eri"},         {"sai", "so"},
-    {"hai", "ho"},         {"avrei", "avresti"}, {"sarei", "saresti"},   {"chiamo", "chiami"},
-    {"credo", "credi"},    {"dico", "dici"},     {"esisto", "esisti"},   {"faccio", "fai"},
-    {"penso", "pensi"},    {"posso", "puoi"},    {"sbaglio", "sbagli"},  {"sento", "senti"},
-    {"sto", "stai"},       {"vedo", "vedi"},     {"voglio", "vuoi"},     {"mio", "tuo"},
-    {"mia", "tua"},        {"miei", "tuoi"},     {"mie", "tue"},         {"*mene", "*tene"},
-    {"*teli", "*meli"},    {"*tela", "*mela"},   {"*tele", "*mele"},     {"*telo", "*rmelo"},
-    {"*melo", "*rtelo"},   {"*cordo", "*cordi"}, {"*rei", "*resti"},     {"*armi", "*arti"},
-    {"*ermi", "*erti"},    {"*irmi", "*irti"},   {"*isco", "*isci"},     {"*esco", "*esci"},
-    {"*r\xF2", "*rai"},    {"*r\xF2", "*rai"},   {"*aggo", "*ai"},       {"*rai", "*r\xF2"},
-    {"*avo", "*avi"},      {"*evo", "*evi"},     {"*ivo", "*ivi"},       {"*ami", "*ati"},
-    {"*imi", "*iti"},      {"*endo", "*endi"},   {"*tengo", "*tieni"},   {"*uco", "*uci"},
+    {"s\xEC", "no"},      {"?", "!"},           {"io", "tu"},          {"me", "te"},
+    {"mi", "ti"},         {"questo", "quello"}, {"questi", "quelli"},  {"questa", "quella"},
+    {"queste", "quelle"}, {"sono", "sei"},      {"ero", "eri"},        {"sai", "so"},
+    {"hai", "ho"},        {"avrei", "avresti"}, {"sarei", "saresti"},  {"chiamo", "chiami"},
+    {"credo", "credi"},   {"dico", "dici"},     {"esisto", "esisti"},  {"faccio", "fai"},
+    {"penso", "pensi"},   {"posso", "puoi"},    {"sbaglio", "sbagli"}, {"sento", "senti"},
+    {"sto", "stai"},      {"vedo", "vedi"},     {"voglio", "vuoi"},    {"mio", "tuo"},
+    {"mia", "tua"},       {"miei", "tuoi"},     {"mie", "tue"},        {"*mene", "*tene"},
+    {"*teli", "*meli"},   {"*tela", "*mela"},   {"*tele", "*mele"},    {"*telo", "*rmelo"},
+    {"*melo", "*rtelo"},  {"*cordo", "*cordi"}, {"*rei", "*resti"},    {"*armi", "*arti"},
+    {"*ermi", "*erti"},   {"*irmi", "*irti"},   {"*isco", "*isci"},    {"*esco", "*esci"},
+    {"*r\xF2", "*rai"},   {"*r\xF2", "*rai"},   {"*aggo", "*ai"},      {"*rai", "*r\xF2"},
+    {"*avo", "*avi"},     {"*evo", "*evi"},     {"*ivo", "*ivi"},      {"*ami", "*ati"},
+    {"*imi", "*iti"},     {"*endo", "*endi"},   {"*tengo", "*tieni"},  {"*uco", "*uci"},
     {"*mi", "*ti"},
 }};
 
@@ -45,11 +47,15 @@ bool EndsWith(const std::string& word, std::string_view ending) {
 }  // namespace
 
 void AddSwapPair(Brain& brain, std::string_view a, std::string_view b) {
+  brain.SwapCandidates.clear();
+  brain.SwapIndex = Brain::SwapLookup{};
   brain.SwapTable.push_back({std::string(a), std::string(b)});
   brain.SwapTable.push_back({std::string(b), std::string(a)});
 }
 
 void BuildSwapTable(Brain& brain) {
+  brain.SwapCandidates.clear();
+  brain.SwapIndex = Brain::SwapLookup{};
   brain.SwapTable.assign(1, SwapEntry{});
   if (brain.LanguageCode == 0) {
     for (const auto& [a, b] : kItalian) AddSwapPair(brain, a, b);
@@ -58,30 +64,78 @@ void BuildSwapTable(Brain& brain) {
   }
 }
 
-std::string SwapWord(const Brain& brain, const std::string& word) {
-  for (const SwapEntry& entry : brain.SwapTable) {
-    const std::string& x = entry.Word1;
-    const std::string& y = entry.Word2;
-    std::string candidate;
-    if (word == x) {
-      candidate = y;
-    } else if (word == y) {
-      candidate = x;
-    } else if (!x.empty() && x[0] == '*') {
-      const std::string_view xs = std::string_view(x).substr(1);
-      const std::string_view ys = std::string_view(y).substr(1);
-      if (EndsWith(word, xs)) {
-        candidate = word.substr(0, word.size() - xs.size()) + std::string(ys);
-      } else if (EndsWith(word, ys)) {
-        candidate = word.substr(0, word.size() - ys.size()) + std::string(xs);
-      } else {
-        continue;
-      }
-    } else {
+namespace {
+
+bool IsEnding(const SwapEntry& entry) { return !entry.Word1.empty() && entry.Word1[0] == '*'; }
+
+void BuildLookup(const Brain& brain) {
+  Brain::SwapLookup& lookup = brain.SwapIndex;
+  for (uint32_t e = 0; e < brain.SwapTable.size(); ++e) {
+    const SwapEntry& entry = brain.SwapTable[e];
+    lookup.whole.emplace(entry.Word1, e);
+    lookup.whole.emplace(entry.Word2, e);
+    if (!IsEnding(entry)) continue;
+    const std::string_view x = std::string_view(entry.Word1).substr(1);
+    const std::string_view y =
+        entry.Word2.empty() ? std::string_view() : std::string_view(entry.Word2).substr(1);
+    if (x.empty() || y.empty()) {
+      lookup.any_word.push_back(e);
       continue;
     }
-    int32_t index;
-    return brain.FindWord(candidate, index) ? candidate : word;
+    for (const char last : {x.back(), y.back()}) {
+      auto& list = lookup.by_last_char[static_cast<unsigned char>(last)];
+      if (list.empty() || list.back() != e) list.push_back(e);
+    }
   }
-  return word;
+  lookup.ready = true;
+}
+
+// The candidate of ending entry e for word, if its ending matches.
+std::optional<std::string> EndingCandidate(const SwapEntry& entry, const std::string& word) {
+  const std::string_view xs = std::string_view(entry.Word1).substr(1);
+  const std::string_view ys =
+      entry.Word2.empty() ? std::string_view() : std::string_view(entry.Word2).substr(1);
+  if (EndsWith(word, xs)) return word.substr(0, word.size() - xs.size()) + std::string(ys);
+  if (EndsWith(word, ys)) return word.substr(0, word.size() - ys.size()) + std::string(xs);
+  return std::nullopt;
+}
+
+// The candidate of the first table entry that matches word, if any: a whole
+// Word1 or Word2, or for an ending entry the ending of either.
+std::optional<std::string> FindCandidate(const Brain& brain, const std::string& word) {
+  if (!brain.SwapIndex.ready) BuildLookup(brain);
+  const Brain::SwapLookup& lookup = brain.SwapIndex;
+  uint32_t first = static_cast<uint32_t>(brain.SwapTable.size());
+  std::optional<std::string> candidate;
+  if (const auto found = lookup.whole.find(word); found != lookup.whole.end()) {
+    first = found->second;
+    const SwapEntry& entry = brain.SwapTable[first];
+    candidate = word == entry.Word1 ? entry.Word2 : entry.Word1;
+  }
+  // An ending entry before the first whole match takes it, in table order.
+  const std::vector<uint32_t> none;
+  const std::vector<uint32_t>& by_last =
+      word.empty() ? none : lookup.by_last_char[static_cast<unsigned char>(word.back())];
+  auto a = by_last.begin(), b = lookup.any_word.begin();
+  while (a != by_last.end() || b != lookup.any_word.end()) {
+    const bool take_a = b == lookup.any_word.end() || (a != by_last.end() && *a < *b);
+    const uint32_t e = take_a ? *a++ : *b++;
+    if (e >= first) break;
+    if (auto ending = EndingCandidate(brain.SwapTable[e], word)) return ending;
+  }
+  return candidate;
+}
+
+}  // namespace
+
+std::string SwapWord(const Brain& brain, const std::string& word) {
+  auto cached = brain.SwapCandidates.find(word);
+  if (cached == brain.SwapCandidates.end()) {
+    cached = brain.SwapCandidates.emplace(word, FindCandidate(brain, word)).first;
+  }
+  // Once an entry has matched, no later entry is tried, even when its
+  // candidate is not a known word.
+  const std::optional<std::string>& candidate = cached->second;
+  int32_t index;
+  return candidate && brain.FindWord(*candidate, index) ? *candidate : word;
 }

@@ -1,7 +1,6 @@
 #include "text/tokenizer.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "brain/display.h"
@@ -92,15 +91,21 @@ int32_t AddWord(Brain& brain, std::string_view word) {
 std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text) {
   const std::vector<WordStep> steps = Scan(Prepare(text));
 
-  std::unordered_set<std::string_view> new_words;
-  int32_t index;
-  for (const WordStep& step : steps) {
-    if (!brain.FindWord(step.word, index)) new_words.insert(step.word);
+  // Each step's index, or -1 for a word the line enters; the words are looked
+  // up once, and the line is refused before anything is entered.
+  std::vector<int32_t> indexes(steps.size(), -1);
+  std::vector<std::string_view> new_words;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (brain.FindWord(steps[i].word, indexes[i])) continue;
+    indexes[i] = -1;
+    if (std::find(new_words.begin(), new_words.end(), steps[i].word) == new_words.end()) {
+      new_words.push_back(steps[i].word);
+    }
   }
   if (!new_words.empty()) {
     const int64_t high = brain.Dictionary().High();
-    const int64_t last = high + static_cast<int64_t>(new_words.size()) -
-                         (brain.IsDictionaryEmpty() ? 1 : 0);
+    const int64_t last =
+        high + static_cast<int64_t>(new_words.size()) - (brain.IsDictionaryEmpty() ? 1 : 0);
     if (last > kMaxWordIndex) {
       display.ShowMessage(kDictionaryFull, kAppTitle, MessageIcon::kExclamation,
                           MessageButtons::kOk);
@@ -110,9 +115,9 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
 
   CodeString result;
   result.reserve(steps.size() * 2);
-  for (const WordStep& step : steps) {
-    const int32_t word_index = AddWord(brain, step.word);
-    if (step.emit) result += EncodeWordCode(NarrowToWordCode(word_index));
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const int32_t word_index = indexes[i] >= 0 ? indexes[i] : AddWord(brain, steps[i].word);
+    if (steps[i].emit) result += EncodeWordCode(NarrowToWordCode(word_index));
   }
   return result;
 }

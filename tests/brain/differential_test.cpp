@@ -20,6 +20,7 @@
 #include "reference/literal.h"
 #include "text/cp1252.h"
 #include "text/normalize.h"
+#include "text/swapper.h"
 #include "text/tokenizer.h"
 
 namespace {
@@ -199,3 +200,36 @@ TEST_P(Differential, ConversationsGiveTheSameBrainAndAnswers) {
 INSTANTIATE_TEST_SUITE_P(Seeds, Differential, ::testing::Values(1, 2, 3, 4));
 
 }  // namespace
+
+// The swap lookup (a hash of whole words, endings by their last character)
+// against the table scan, for words that hit whole rows, endings, both, or
+// nothing, in both languages.
+TEST(SwapWordDifferential, SameCounterpartAsTheTableScan) {
+  std::vector<std::string> words = Words(StarterLines());
+  for (const char* w : {"", "io", "tu", "parlarmi", "farai", "ai", "dartelo", "finisco", "esci",
+                        "capirò", "r\xF2", "*mene", "*tene", "me", "you", "i", "mi", "ti"}) {
+    words.push_back(w);
+  }
+  for (int32_t language : {0, 1, 2}) {
+    HeadlessDisplay display;
+    Brain brain;
+    brain.LanguageCode = language;
+    ResetBrain(brain, display);
+    // Every word and every counterpart the table could give is known.
+    for (const std::string& w : words) {
+      AddWord(brain, w);
+      AddWord(brain, literal::SwapWord(brain, w) + "x");
+    }
+    for (const std::string& w : words) {
+      for (const std::string& word : {w, w + "rei", w + "isco", w + "armi", w + "mi"}) {
+        if (word.empty()) continue;
+        AddWord(brain, word);
+      }
+    }
+    for (const std::string& w : words) {
+      for (const std::string& word : {w, w + "rei", w + "isco", w + "armi", w + "mi", w + "x"}) {
+        ASSERT_EQ(SwapWord(brain, word), literal::SwapWord(brain, word)) << word;
+      }
+    }
+  }
+}

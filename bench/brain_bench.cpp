@@ -1,0 +1,331 @@
+// Speed of the brain at full size, each figure beside its reference: the
+// literal algorithm (tests/reference), a tokenize-only pass, one memchr pass
+// over the Vocabulary, a plain file copy. The corpus is Debian's Italian
+// fortunes (bench/corpus.sh); its path comes from BOQ_BENCH_CORPUS.
+//
+// Brains: "small" (the first 2000 sentences of the corpus), "large" (the
+// whole corpus, as far as the Dictionary holds its words, then every corpus
+// sentence whose words are all known) and "full" (the large one topped up to
+// 32767 sentences with sentences joined from halves of corpus sentences).
+//
+// boq_bench --write-brain NAME PATH saves one of the brains (for the memory
+// figure of bench/run) and exits.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brain/chat.h"
+#include "brain/headless_display.h"
+#include "brain/learning.h"
+#include "files/import.h"
+#include "files/vocabulary_file.h"
+#include "reference/literal.h"
+#include "text/tokenizer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A display that keeps nothing: the benchmarks measure the brain, not a log.
+class NullDisplay : public Display {
+ public:
+  void SetStatus(const std::string& text) override { status_ = text; }
+  std::string GetStatus() const override { return status_; }
+  void ShowPanelText(const std::string&) override {}
+  void ShowPanelTime() override {}
+  MessageResult ShowMessage(const std::string&, const std::string&, MessageIcon,
+                            MessageButtons buttons) override {
+    return buttons == MessageButtons::kAbortRetryIgnore ? MessageResult::kIgnore
+                                                        : MessageResult::kOk;
+  }
+  std::string InputBox(const std::string&, const std::string&, const std::string&) override {
+    return "";
+  }
+  void Beep() override {}
+  void ProcessEvents() override {}
+  void AppendDialogueLine(const std::string&, Colour) override {}
+  void MarkWord(const std::string&) override {}
+  void StartPerCent() override {}
+  void SetPerCent(float) override {}
+  void StopPerCent() override {}
+
+ protected:
+  void ShowBusyPointer(bool) override {}
+
+ private:
+  std::string status_ = "Stato";
+};
+
+fs::path CorpusPath() {
+  const char* path = std::getenv("BOQ_BENCH_CORPUS");
+  return path ? fs::path(path) : fs::path(BOQ_BENCH_DEFAULT_CORPUS);
+}
+
+fs::path TempDir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("boq_bench_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// The sentences the import learns from the corpus: lines joined until one
+// ends with sentence punctuation, each preceded by a space.
+const std::vector<std::string>& CorpusSentences() {
+  static const std::vector<std::string> sentences = [] {
+    std::ifstream in(CorpusPath(), std::ios::binary);
+    if (!in) {
+      std::cerr << "No corpus at " << CorpusPath() << ": run bench/corpus.sh first.\n";
+      std::exit(2);
+    }
+    std::vector<std::string> out;
+    std::string buffer;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t first = line.find_first_not_of(' ');
+      const size_t last = line.find_last_not_of(' ');
+      buffer += ' ';
+      if (first != std::string::npos) buffer += line.substr(first, last - first + 1);
+      if (!buffer.empty() && std::strchr("!.?", buffer.back())) {
+        std::replace(buffer.begin(), buffer.end(), '\t', ' ');
+        out.push_back(buffer);
+        buffer.clear();
+      }
+    }
+    return out;
+  }();
+  return sentences;
+}
+
+fs::path WriteSentences(size_t count) {
+  const fs::path path = TempDir() / ("corpus_" + std::to_string(count) + ".txt");
+  if (!fs::exists(path)) {
+    std::ofstream out(path, std::ios::binary);
+    const auto& sentences = CorpusSentences();
+    for (size_t i = 0; i < std::min(count, sentences.size()); ++i) out << sentences[i] << "\n";
+  }
+  return path;
+}
+
+Brain BuildBrain(const std::string& name) {
+  NullDisplay display;
+  Brain brain;
+  ResetBrain(brain, display);
+  const auto& sentences = CorpusSentences();
+  if (name == "small") {
+    ImportAscii(brain, display, WriteSentences(2000));
+    return brain;
+  }
+  ImportAscii(brain, display, WriteSentences(sentences.size()));
+  // Past a full Dictionary, every sentence of known words is still learned.
+  for (const std::string& s : sentences) LearnLine(brain, display, s);
+  if (name == "full") {
+    for (size_t i = 0; SentenceCount(brain) < kMaxSentences; ++i) {
+      const std::string& a = sentences[i % sentences.size()];
+      const size_t n = sentences.size();
+      const std::string& b = sentences[(i % n + (i / n) * 7919 + 1) % n];
+      // Cut both at a space, so that the halves hold whole known words.
+      const size_t cut_a = a.find(' ', a.size() / 2), cut_b = b.find(' ', b.size() / 2);
+      if (cut_a == std::string::npos || cut_b == std::string::npos) continue;
+      const std::string joined = a.substr(0, cut_a) + b.substr(cut_b);
+      LearnLine(brain, display, joined);
+      if (i > 40 * sentences.size()) break;
+    }
+  }
+  return brain;
+}
+
+const Brain& CachedBrain(const std::string& name) {
+  static std::map<std::string, Brain> brains;
+  auto it = brains.find(name);
+  if (it == brains.end()) it = brains.emplace(name, BuildBrain(name)).first;
+  return it->second;
+}
+
+const char* const kBrainNames[] = {"small", "large", "full"};
+
+// The user's side of the answer-turn benchmark.
+const std::vector<std::string> kTurnLines = {
+    "Ciao, come stai?",
+    "Io sto bene, grazie.",
+    "Che cosa fai oggi?",
+    "Mi piace leggere un buon libro.",
+    "Sei un computer o una persona?",
+    "Non capisco quello che dici.",
+    "Raccontami una storia.",
+    "Perche' la vita e' cosi' complicata?",
+    "Oggi piove e fa freddo.",
+    "Hai mai visto il mare?",
+    "Io penso che tu abbia ragione.",
+    "",
+    "Dove vivi?",
+    "La mia famiglia e' grande.",
+    "Qual e' il senso della vita?",
+    "Mi racconti una barzelletta?",
+    "Il computer non funziona piu'.",
+    "Ho fame, andiamo a mangiare.",
+    "Tu sai chi sono io?",
+    "Arrivederci e a presto!",
+};
+constexpr int kTurns = 200;
+
+double Percentile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(q * values.size()))];
+}
+
+template <typename Turn>
+void RunTurns(benchmark::State& state, Turn turn) {
+  const Brain& original = CachedBrain(kBrainNames[state.range(0)]);
+  std::vector<double> micros;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Brain brain = original;
+    NullDisplay display;
+    state.ResumeTiming();
+    for (int i = 0; i < kTurns; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      turn(brain, display, kTurnLines[i % kTurnLines.size()]);
+      micros.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+  }
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["sentences"] = SentenceCount(original);
+  state.SetLabel(kBrainNames[state.range(0)]);
+}
+
+void BM_AnswerTurn(benchmark::State& state) {
+  RunTurns(state, [](Brain& b, Display& d, const std::string& line) { ChatTurn(b, d, line); });
+}
+BENCHMARK(BM_AnswerTurn)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AnswerTurnLiteral(benchmark::State& state) {
+  RunTurns(state,
+           [](Brain& b, Display& d, const std::string& line) { literal::ChatTurn(b, d, line); });
+}
+BENCHMARK(BM_AnswerTurnLiteral)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One memchr pass over the whole Vocabulary: every hit of its rarest byte,
+// to the end (a large Vocabulary holds every byte value).
+void BM_VocabularyPass(benchmark::State& state) {
+  const Brain& brain = CachedBrain(kBrainNames[state.range(0)]);
+  const std::string& v = brain.Vocabulary();
+  size_t counts[256] = {};
+  for (unsigned char c : v) ++counts[c];
+  const int rarest = static_cast<int>(std::min_element(counts, counts + 256) - counts);
+  for (auto _ : state) {
+    const char* p = v.data();
+    const char* end = p + v.size();
+    size_t hits = 0;
+    benchmark::DoNotOptimize(p);
+    while (const void* hit = std::memchr(p, rarest, static_cast<size_t>(end - p))) {
+      ++hits;
+      p = static_cast<const char*>(hit) + 1;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["bytes"] = static_cast<double>(v.size());
+  state.SetLabel(kBrainNames[state.range(0)]);
+}
+BENCHMARK(BM_VocabularyPass)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+template <typename Import>
+void RunImport(benchmark::State& state, size_t sentences, Import import) {
+  const fs::path text = WriteSentences(sentences);
+  for (auto _ : state) {
+    state.PauseTiming();
+    NullDisplay display;
+    Brain brain;
+    ResetBrain(brain, display);
+    state.ResumeTiming();
+    import(brain, display, text);
+    state.counters["sentences"] = SentenceCount(brain);
+  }
+}
+
+void BM_Import(benchmark::State& state) {
+  RunImport(state, static_cast<size_t>(state.range(0)),
+            [](Brain& b, Display& d, const fs::path& p) { ImportAscii(b, d, p); });
+}
+BENCHMARK(BM_Import)->Arg(2000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ImportLiteral(benchmark::State& state) {
+  RunImport(state, static_cast<size_t>(state.range(0)),
+            [](Brain& b, Display& d, const fs::path& p) { literal::ImportAscii(b, d, p); });
+}
+BENCHMARK(BM_ImportLiteral)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// TextToCodeString over the sentences the whole-corpus import learns.
+void BM_TokenizeOnly(benchmark::State& state) {
+  const auto& sentences = CorpusSentences();
+  for (auto _ : state) {
+    state.PauseTiming();
+    NullDisplay display;
+    Brain brain;
+    ResetBrain(brain, display);
+    state.ResumeTiming();
+    for (const std::string& s : sentences) benchmark::DoNotOptimize(TextToCodeString(brain, display, s));
+  }
+}
+BENCHMARK(BM_TokenizeOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAndLoad(benchmark::State& state) {
+  const fs::path path = TempDir() / "full.boq";
+  for (auto _ : state) {
+    state.PauseTiming();
+    Brain brain = CachedBrain("full");
+    NullDisplay display;
+    state.ResumeTiming();
+    fSave(brain, display, path);
+    Brain loaded;
+    fLoad(loaded, display, path);
+    benchmark::DoNotOptimize(loaded.Vocabulary().size());
+  }
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
+}
+BENCHMARK(BM_SaveAndLoad)->Unit(benchmark::kMillisecond);
+
+void BM_FileCopy(benchmark::State& state) {
+  const fs::path path = TempDir() / "full_copy_source.boq";
+  {
+    Brain brain = CachedBrain("full");
+    NullDisplay display;
+    fSave(brain, display, path);
+  }
+  const fs::path copy = TempDir() / "full_copy.boq";
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+  }
+}
+BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write-brain") {
+    Brain brain = CachedBrain(argv[2]);
+    NullDisplay display;
+    return fSave(brain, display, argv[3]).ok() ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(TempDir());
+  return 0;
+}
