@@ -283,7 +283,8 @@ void BM_TokenizeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenizeOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_SaveAndLoad(benchmark::State& state) {
+// fSave (compaction included) of the full brain, then fLoad of that file.
+void BM_Save(benchmark::State& state) {
   const fs::path path = TempDir() / "full.boq";
   for (auto _ : state) {
     state.PauseTiming();
@@ -291,13 +292,26 @@ void BM_SaveAndLoad(benchmark::State& state) {
     NullDisplay display;
     state.ResumeTiming();
     fSave(brain, display, path);
+  }
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  const fs::path path = TempDir() / "full_load.boq";
+  {
+    Brain brain = CachedBrain("full");
+    NullDisplay display;
+    fSave(brain, display, path);
+  }
+  for (auto _ : state) {
+    NullDisplay display;
     Brain loaded;
     fLoad(loaded, display, path);
     benchmark::DoNotOptimize(loaded.Vocabulary().size());
   }
-  state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
 }
-BENCHMARK(BM_SaveAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
 void BM_FileCopy(benchmark::State& state) {
   const fs::path path = TempDir() / "full_copy_source.boq";

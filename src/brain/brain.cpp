@@ -25,6 +25,7 @@ Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) 
 void Brain::RebuildIndexes() {
   index_.Rebuild(vocabulary_);
   word_index_.clear();
+  word_index_.reserve(static_cast<size_t>(dictionary_.Count()));
   has_repeated_words_ = false;
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
     const std::string& word = dictionary_[i].Word;

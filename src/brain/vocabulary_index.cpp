@@ -3,7 +3,13 @@
 #include <algorithm>
 
 void VocabularyIndex::Rebuild(std::string_view vocabulary) {
-  for (auto& list : offsets_) list.clear();
+  // Counted first, so that every list is allocated once at its size.
+  std::vector<uint32_t> counts(65536, 0);
+  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) ++counts[KeyAt(vocabulary, p)];
+  for (size_t key = 0; key < offsets_.size(); ++key) {
+    offsets_[key].clear();
+    if (counts[key] > 0) offsets_[key].reserve(counts[key]);
+  }
   windows_.fill(0);
   Appended(vocabulary, 0);
 }

@@ -114,9 +114,19 @@ bool FileReader::Read(uint64_t count, std::string& out) {
   return true;
 }
 
+bool FileReader::ReadRaw(void* destination, uint64_t count) {
+  if (count > Remaining()) return false;
+  if (std::fread(destination, 1, count, file_) != count) {
+    position_ = size_;
+    return false;
+  }
+  position_ += count;
+  return true;
+}
+
 bool FileReader::ReadInt16(int16_t& value) {
-  std::string bytes;
-  if (!Read(2, bytes)) return false;
+  char bytes[2];
+  if (!ReadRaw(bytes, 2)) return false;
   value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[0]) |
                                                      static_cast<unsigned char>(bytes[1]) << 8));
   return true;

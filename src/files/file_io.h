@@ -33,6 +33,8 @@ class FileReader {
   // Appends count bytes to out. False (and nothing appended) when fewer than
   // count bytes are left or the read fails.
   bool Read(uint64_t count, std::string& out);
+  // Fills count bytes at destination, on the same terms as Read.
+  bool ReadRaw(void* destination, uint64_t count);
   // A 16-bit field, low byte first.
   bool ReadInt16(int16_t& value);
 

@@ -128,10 +128,10 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
 }
 
 bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
-  std::string bytes;
+  char bytes[4];
   negative = false;
-  if (!reader.Read(4, bytes)) return false;
-  negative = !DecodeLong(bytes, value);
+  if (!reader.ReadRaw(bytes, 4)) return false;
+  negative = !DecodeLong(std::string_view(bytes, 4), value);
   return !negative;
 }
 
