@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
+const std::vector<uint32_t> VocabularyIndex::kNone;
+
 void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   // Counted first, so that every list is allocated once at its size.
-  std::vector<uint32_t> counts(65536, 0);
-  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) ++counts[KeyAt(vocabulary, p)];
-  for (size_t key = 0; key < offsets_.size(); ++key) {
-    offsets_[key].clear();
-    if (counts[key] > 0) offsets_[key].reserve(counts[key]);
+  std::vector<uint32_t> counts;
+  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) {
+    const size_t slot = Slot(KeyAt(vocabulary, p));
+    if (slot >= counts.size()) counts.resize(slot + 1, 0);
+    ++counts[slot];
   }
+  offsets_.clear();
+  offsets_.resize(counts.size());
+  for (size_t slot = 0; slot < counts.size(); ++slot) offsets_[slot].reserve(counts[slot]);
   windows_.fill(0);
   Appended(vocabulary, 0);
 }
@@ -22,7 +27,7 @@ void VocabularyIndex::AddWindows(std::string_view text, size_t first, size_t las
 
 void VocabularyIndex::Appended(std::string_view vocabulary, size_t old_size) {
   for (size_t p = (old_size + 1) & ~size_t{1}; p + 1 < vocabulary.size(); p += 2) {
-    offsets_[KeyAt(vocabulary, p)].push_back(static_cast<uint32_t>(p));
+    MutableOffsets(KeyAt(vocabulary, p)).push_back(static_cast<uint32_t>(p));
   }
   AddWindows(vocabulary, old_size > 0 ? old_size - 1 : 0, vocabulary.size(), +1);
 }
@@ -51,9 +56,9 @@ void VocabularyIndex::Rewritten(std::string_view vocabulary, size_t offset,
                                 std::string_view old_code) {
   const uint16_t old_key = KeyAt(old_code, 0);
   const uint16_t new_key = KeyAt(vocabulary, offset);
-  auto& from = offsets_[old_key];
+  auto& from = MutableOffsets(old_key);
   from.erase(std::lower_bound(from.begin(), from.end(), static_cast<uint32_t>(offset)));
-  auto& to = offsets_[new_key];
+  auto& to = MutableOffsets(new_key);
   to.insert(std::lower_bound(to.begin(), to.end(), static_cast<uint32_t>(offset)),
             static_cast<uint32_t>(offset));
   // The three windows that hold a rewritten character.
@@ -71,7 +76,7 @@ std::pair<uint16_t, size_t> VocabularyIndex::RarestKey(std::string_view find) co
   size_t shift = 0;
   for (size_t p = 2; p + 1 < find.size(); p += 2) {
     const uint16_t key = KeyAt(find, p);
-    if (offsets_[key].size() < offsets_[best].size()) {
+    if (Offsets(key).size() < Offsets(best).size()) {
       best = key;
       shift = p;
     }
@@ -80,7 +85,7 @@ std::pair<uint16_t, size_t> VocabularyIndex::RarestKey(std::string_view find) co
 }
 
 int32_t VocabularyIndex::CountAligned(std::string_view vocabulary, std::string_view find) const {
-  if (find.size() == 2) return static_cast<int32_t>(offsets_[KeyAt(find, 0)].size());
+  if (find.size() == 2) return static_cast<int32_t>(Offsets(KeyAt(find, 0)).size());
   int32_t count = 0;
   ForEachAligned(vocabulary, find, [&](size_t) {
     ++count;

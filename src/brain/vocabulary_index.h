@@ -29,7 +29,10 @@ class VocabularyIndex {
   // Called after the code at even offset was overwritten (old key given).
   void Rewritten(std::string_view vocabulary, size_t offset, std::string_view old_code);
 
-  const std::vector<uint32_t>& Offsets(uint16_t key) const { return offsets_[key]; }
+  const std::vector<uint32_t>& Offsets(uint16_t key) const {
+    const size_t slot = Slot(key);
+    return slot < offsets_.size() ? offsets_[slot] : kNone;
+  }
   uint32_t WindowCount(uint16_t key) const { return windows_[key]; }
 
   // Aligned occurrences of find (even length, at least 2) in offset order.
@@ -37,7 +40,7 @@ class VocabularyIndex {
   template <typename F>
   void ForEachAligned(std::string_view vocabulary, std::string_view find, F&& f) const {
     const auto [key, shift] = RarestKey(find);
-    const std::vector<uint32_t>& anchors = offsets_[key];
+    const std::vector<uint32_t>& anchors = Offsets(key);
     for (uint32_t anchor : anchors) {
       if (anchor < shift) continue;
       const size_t start = anchor - shift;
@@ -50,10 +53,20 @@ class VocabularyIndex {
   size_t FindPlain(std::string_view vocabulary, std::string_view find) const;
 
  private:
+  // The SentenceMark has slot 0 and code c slot c + 1, so that a brain of n
+  // words needs only n + 1 lists; the lists grow with the highest code seen.
+  static size_t Slot(uint16_t key) { return key == 0xFFFF ? 0 : size_t{key} + 1; }
+  std::vector<uint32_t>& MutableOffsets(uint16_t key) {
+    const size_t slot = Slot(key);
+    if (slot >= offsets_.size()) offsets_.resize(slot + 1);
+    return offsets_[slot];
+  }
+  static const std::vector<uint32_t> kNone;
+
   // The code of find with the fewest occurrences, and its offset in find.
   std::pair<uint16_t, size_t> RarestKey(std::string_view find) const;
   void AddWindows(std::string_view text, size_t first, size_t last, int delta);
 
-  std::vector<std::vector<uint32_t>> offsets_ = std::vector<std::vector<uint32_t>>(65536);
+  std::vector<std::vector<uint32_t>> offsets_;
   std::array<uint32_t, 65536> windows_{};
 };
