@@ -18,4 +18,4 @@ boq_install_packages() {
 # libqt6svg6 carries Qt's SVG image plugin (for SVG icon themes);
 # qt6-translations-l10n puts Qt's own dialogs (files, printing) into Italian.
 BOQ_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev
-  libgl-dev adwaita-icon-theme libqt6svg6 qt6-translations-l10n)
+  libgl-dev adwaita-icon-theme libqt6svg6 qt6-translations-l10n fonts-liberation2)

@@ -40,7 +40,7 @@ std::string Le32(uint32_t v) {
 
 // A current-layout file, field by field; the defaults are the two-word
 // example brain (ciao, mondo, one sentence).
-struct BoqSpec {
+struct BoqLayout {
   struct Entry {
     uint32_t weight;
     std::string word;
@@ -297,9 +297,9 @@ TEST(fLoad, GivesBackWhatfSaveWrote) {
 TEST(fLoad, KeepsTheStalePointerOfABrainWhoseLastSentenceWasDeleted) {
   TempDir dir;
   HeadlessDisplay display;
-  BoqSpec spec;
-  spec.vocabulary = kMark;
-  WriteFile(dir / "v.boq", spec.Bytes());
+  BoqLayout layout;
+  layout.vocabulary = kMark;
+  WriteFile(dir / "v.boq", layout.Bytes());
   Brain brain;
   ASSERT_TRUE(fLoad(brain, display, dir / "v.boq").ok());
   EXPECT_EQ(SentenceCount(brain), 0);
@@ -310,7 +310,7 @@ TEST(fLoad, KeepsTheStalePointerOfABrainWhoseLastSentenceWasDeleted) {
 TEST(fLoad, IgnoresBytesAfterTheVocabulary) {
   TempDir dir;
   HeadlessDisplay display;
-  WriteFile(dir / "v.boq", BoqSpec().Bytes() + "rest");
+  WriteFile(dir / "v.boq", BoqLayout().Bytes() + "rest");
   Brain brain;
   ASSERT_TRUE(fLoad(brain, display, dir / "v.boq").ok());
   EXPECT_EQ(brain.Vocabulary(), kMark + Codes({1, 2}) + kMark);
@@ -325,12 +325,12 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    BoqSpec spec;
-    spec.vocabulary = kMark;
-    while (spec.vocabulary.size() + 4 <= c.length) spec.vocabulary += Codes({1});
-    spec.vocabulary += kMark;
-    spec.vocabulary.resize(c.length, '\xFF');  // 1009 is odd and refused, after reading
-    WriteFile(dir / "v.boq", spec.Bytes());
+    BoqLayout layout;
+    layout.vocabulary = kMark;
+    while (layout.vocabulary.size() + 4 <= c.length) layout.vocabulary += Codes({1});
+    layout.vocabulary += kMark;
+    layout.vocabulary.resize(c.length, '\xFF');  // 1009 is odd and refused, after reading
+    WriteFile(dir / "v.boq", layout.Bytes());
     HeadlessDisplay display;
     size_t progress_before = 0;
     display.on_status = [&](const std::string& text) {
@@ -345,85 +345,85 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
 TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
   struct Case {
     const char* name;
-    std::function<void(BoqSpec&)> damage;
+    std::function<void(BoqLayout&)> damage;
     const char* problem;
   };
   const Case cases[] = {
-      {"magic", [](BoqSpec& s) { s.header = "XOQv5.08"; }, "non \xE8 un file vocabolario di BOQ !"},
+      {"magic", [](BoqLayout& s) { s.header = "XOQv5.08"; }, "non \xE8 un file vocabolario di BOQ !"},
       {"negative lower bound",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.dict_low = -1;
          s.entries.insert(s.entries.begin(), {{0, "x"}, {0, "y"}});
        },
        "limiti del dizionario"},
       {"upper below lower",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.dict_low = 3;
          s.entries.clear();
        },
        "limiti del dizionario"},
-      {"huge upper bound", [](BoqSpec& s) { s.dict_high = 32767; }, "finisce prima"},
-      {"negative weight", [](BoqSpec& s) { s.entries[1].weight = 0x80000000u; }, "peso negativo"},
-      {"negative word length", [](BoqSpec& s) { s.entries[0].length = -1; }, "lunghezza"},
-      {"word beyond the end", [](BoqSpec& s) { s.entries[1].length = 32767; }, "finisce prima"},
+      {"huge upper bound", [](BoqLayout& s) { s.dict_high = 32767; }, "finisce prima"},
+      {"negative weight", [](BoqLayout& s) { s.entries[1].weight = 0x80000000u; }, "peso negativo"},
+      {"negative word length", [](BoqLayout& s) { s.entries[0].length = -1; }, "lunghezza"},
+      {"word beyond the end", [](BoqLayout& s) { s.entries[1].length = 32767; }, "finisce prima"},
       {"pointer lower bound 0",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.pointer_low = 0;
          s.pointers = {0, 3};
        },
        "limiti dei puntatori"},
       {"no pointer",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.pointer_high = 0;
          s.pointers.clear();
        },
        "limiti dei puntatori"},
-      {"huge pointer bound", [](BoqSpec& s) { s.pointer_high = 32767; }, "finisce prima"},
-      {"even pointer", [](BoqSpec& s) { s.pointers = {4}; }, "puntatore 1"},
-      {"pointer past the vocabulary", [](BoqSpec& s) { s.pointers = {11}; }, "puntatore 1"},
-      {"negative pointer", [](BoqSpec& s) { s.pointers = {0xFFFFFFFFu}; }, "puntatore negativo"},
-      {"fewer pointers than sentences", [](BoqSpec& s) { s.vocabulary += Codes({2}) + kMark; },
+      {"huge pointer bound", [](BoqLayout& s) { s.pointer_high = 32767; }, "finisce prima"},
+      {"even pointer", [](BoqLayout& s) { s.pointers = {4}; }, "puntatore 1"},
+      {"pointer past the vocabulary", [](BoqLayout& s) { s.pointers = {11}; }, "puntatore 1"},
+      {"negative pointer", [](BoqLayout& s) { s.pointers = {0xFFFFFFFFu}; }, "puntatore negativo"},
+      {"fewer pointers than sentences", [](BoqLayout& s) { s.vocabulary += Codes({2}) + kMark; },
        "meno puntatori"},
-      {"negative vocabulary length", [](BoqSpec& s) { s.vocabulary_length = 0x80000000u; },
+      {"negative vocabulary length", [](BoqLayout& s) { s.vocabulary_length = 0x80000000u; },
        "lunghezza del vocabolario"},
-      {"vocabulary beyond the end", [](BoqSpec& s) { s.vocabulary_length = 0x7FFFFFFFu; },
+      {"vocabulary beyond the end", [](BoqLayout& s) { s.vocabulary_length = 0x7FFFFFFFu; },
        "finisce prima"},
-      {"empty vocabulary", [](BoqSpec& s) { s.vocabulary.clear(); }, "separatore"},
-      {"odd vocabulary", [](BoqSpec& s) { s.vocabulary = kMark + "\x01" + kMark; }, "dispari"},
+      {"empty vocabulary", [](BoqLayout& s) { s.vocabulary.clear(); }, "separatore"},
+      {"odd vocabulary", [](BoqLayout& s) { s.vocabulary = kMark + "\x01" + kMark; }, "dispari"},
       {"no leading mark",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.vocabulary = Codes({1, 2}) + kMark;
        },
        "separatore"},
       {"no closing mark",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.vocabulary = kMark + Codes({1, 2});
        },
        "separatore"},
       {"empty sentence",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.vocabulary = kMark + Codes({1}) + kMark + kMark;
          s.pointer_high = 2;
          s.pointers = {3, 7};
        },
        "frase vuota"},
       {"code above the dictionary",
-       [](BoqSpec& s) {
+       [](BoqLayout& s) {
          s.vocabulary = kMark + Codes({1, 3}) + kMark;
        },
        "non \xE8 nel dizionario"},
-      {"code below the dictionary", [](BoqSpec& s) { s.vocabulary = kMark + Codes({0}) + kMark; },
+      {"code below the dictionary", [](BoqLayout& s) { s.vocabulary = kMark + Codes({0}) + kMark; },
        "non \xE8 nel dizionario"},
-      {"negative code", [](BoqSpec& s) { s.vocabulary = kMark + Codes({-2}) + kMark; },
+      {"negative code", [](BoqLayout& s) { s.vocabulary = kMark + Codes({-2}) + kMark; },
        "non \xE8 nel dizionario"},
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BoqSpec spec;
-    c.damage(spec);
+    BoqLayout layout;
+    c.damage(layout);
     const auto path = dir / "damaged.boq";
-    WriteFile(path, spec.Bytes());
+    WriteFile(path, layout.Bytes());
     HeadlessDisplay display;
     display.keep_status_log = true;
     Brain brain = LearnedBrain();
@@ -445,11 +445,11 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
 
 TEST(fLoad, EveryTruncationIsRefused) {
   TempDir dir;
-  BoqSpec spec;
-  spec.vocabulary += Codes({2, 2, 1}) + kMark;
-  spec.pointer_high = 2;
-  spec.pointers = {3, 9};
-  const std::string good = spec.Bytes();
+  BoqLayout layout;
+  layout.vocabulary += Codes({2, 2, 1}) + kMark;
+  layout.pointer_high = 2;
+  layout.pointers = {3, 9};
+  const std::string good = layout.Bytes();
   const auto path = dir / "cut.boq";
   for (size_t size = 0; size < good.size(); ++size) {
     SCOPED_TRACE(size);
@@ -465,11 +465,11 @@ TEST(fLoad, EveryTruncationIsRefused) {
 
 TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
   TempDir dir;
-  BoqSpec spec;
-  spec.vocabulary += Codes({2, 2, 1}) + kMark;
-  spec.pointer_high = 2;
-  spec.pointers = {3, 9};
-  const std::string good = spec.Bytes();
+  BoqLayout layout;
+  layout.vocabulary += Codes({2, 2, 1}) + kMark;
+  layout.pointer_high = 2;
+  layout.pointers = {3, 9};
+  const std::string good = layout.Bytes();
   for (size_t at = 0; at < good.size(); ++at) {
     for (unsigned char value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
       std::string bytes = good;
