@@ -252,17 +252,7 @@ class TerminalDisplay : public Display {
                             MessageButtons buttons) override {
     ++messages_shown_;
     PrintLine(std::string(kProgram) + ": " + OneLine(text));
-    switch (buttons) {
-      case MessageButtons::kOk:
-        return MessageResult::kOk;
-      case MessageButtons::kYesNo:
-        return MessageResult::kNo;
-      case MessageButtons::kYesNoCancel:
-        return MessageResult::kCancel;
-      case MessageButtons::kAbortRetryIgnore:
-        return MessageResult::kIgnore;
-    }
-    return MessageResult::kOk;
+    return DefaultAnswer(buttons);
   }
   std::string InputBox(const std::string&, const std::string&, const std::string&) override {
     return {};

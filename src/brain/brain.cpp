@@ -16,6 +16,67 @@ void RandomDraws::Inject(std::vector<float> draws) {
   next_injected_ = 0;
 }
 
+void WordIndex::Clear(size_t expected) {
+  size_t size = 16;
+  while (size < 2 * expected) size *= 2;
+  slots_.assign(size, kFree);
+  count_ = 0;
+}
+
+bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+                     int32_t& index) const {
+  if (slots_.empty()) return false;
+  for (size_t i = Home(word);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i] == kFree) return false;
+    if (dictionary[slots_[i]].Word == word) {
+      index = slots_[i];
+      return true;
+    }
+  }
+}
+
+void WordIndex::Grow(const BoundedArray<DictEntry>& dictionary) {
+  const std::vector<int32_t> old = std::move(slots_);
+  Clear(std::max<size_t>(count_ + 1, old.size()));
+  for (int32_t index : old) {
+    if (index != kFree) Insert(dictionary, index);
+  }
+}
+
+void WordIndex::Insert(const BoundedArray<DictEntry>& dictionary, int32_t index) {
+  if (2 * (count_ + 1) > slots_.size()) Grow(dictionary);
+  size_t i = Home(dictionary[index].Word);
+  while (slots_[i] != kFree) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = index;
+  ++count_;
+}
+
+size_t WordIndex::SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const {
+  size_t i = Home(dictionary[index].Word);
+  while (slots_[i] != index) i = (i + 1) & (slots_.size() - 1);
+  return i;
+}
+
+void WordIndex::Erase(const BoundedArray<DictEntry>& dictionary, int32_t index) {
+  const size_t mask = slots_.size() - 1;
+  size_t hole = SlotOf(dictionary, index);
+  // Later entries of the same run move back into the hole unless their home
+  // lies cyclically after it, so that every probe still reaches its entry.
+  for (size_t j = (hole + 1) & mask; slots_[j] != kFree; j = (j + 1) & mask) {
+    const size_t home = Home(dictionary[slots_[j]].Word);
+    const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (stays) continue;
+    slots_[hole] = slots_[j];
+    hole = j;
+  }
+  slots_[hole] = kFree;
+  --count_;
+}
+
+void WordIndex::Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to) {
+  slots_[SlotOf(dictionary, from)] = to;
+}
+
 Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) {
   History[0].Redim(1, 10);
   History[1].Redim(1, 10);
@@ -24,13 +85,17 @@ Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) 
 
 void Brain::RebuildIndexes() {
   index_.Rebuild(vocabulary_);
-  word_index_.clear();
-  word_index_.reserve(static_cast<size_t>(dictionary_.Count()));
+  word_index_.Clear(static_cast<size_t>(dictionary_.Count()));
   has_repeated_words_ = false;
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
     const std::string& word = dictionary_[i].Word;
+    int32_t found;
     if (word.empty()) continue;
-    if (!word_index_.emplace(word, i).second) has_repeated_words_ = true;
+    if (word_index_.Find(dictionary_, word, found)) {
+      has_repeated_words_ = true;
+    } else {
+      word_index_.Insert(dictionary_, i);
+    }
   }
   top_weights_.assign(static_cast<size_t>(dictionary_.Count()), 0);
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
@@ -85,12 +150,7 @@ bool Brain::IsDictionaryEmpty() const {
 }
 
 bool Brain::FindWord(std::string_view word, int32_t& index) const {
-  if (!word.empty() && !has_repeated_words_) {
-    const auto found = word_index_.find(word);
-    if (found == word_index_.end()) return false;
-    index = found->second;
-    return true;
-  }
+  if (!word.empty() && !has_repeated_words_) return word_index_.Find(dictionary_, word, index);
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
     if (dictionary_[i].Word == word) {
       index = i;
@@ -106,15 +166,19 @@ int32_t Brain::AppendWord(std::string word) {
     top_weights_.push_back(0);
   }
   const int32_t high = dictionary_.High();
-  if (!word.empty() && !word_index_.emplace(word, high).second) has_repeated_words_ = true;
+  // The caller has looked the word up; an empty word is never indexed.
   dictionary_[high].Word = std::move(word);
+  if (!dictionary_[high].Word.empty()) word_index_.Insert(dictionary_, high);
   RefreshTopWeight(high);
   return high;
 }
 
 void Brain::MoveLastWordOver(int32_t w) {
   const int32_t u = dictionary_.High();
-  const std::string removed = dictionary_[w].Word;
+  if (!has_repeated_words_) {
+    if (!dictionary_[w].Word.empty()) word_index_.Erase(dictionary_, w);
+    if (u != w && !dictionary_[u].Word.empty()) word_index_.Rename(dictionary_, u, w);
+  }
   if (dictionary_.Count() == 1) {
     dictionary_[u] = DictEntry{};
   } else {
@@ -131,11 +195,6 @@ void Brain::MoveLastWordOver(int32_t w) {
     }
     dictionary_.PopBack();
     top_weights_.pop_back();
-  }
-  if (!has_repeated_words_) {
-    if (!removed.empty()) word_index_.erase(removed);
-    if (w <= dictionary_.High() && !dictionary_[w].Word.empty())
-      word_index_[dictionary_[w].Word] = w;
   }
   RefreshTopWeight(w);
 }

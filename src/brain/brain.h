@@ -40,6 +40,32 @@ struct DictEntry {
   bool operator==(const DictEntry&) const = default;
 };
 
+// Finds a Dictionary word's index without a scan: an open-addressing table
+// of indexes, placed by the hash of the word each points at. The words live
+// only in the Dictionary, so the table costs four bytes a slot.
+class WordIndex {
+ public:
+  void Clear(size_t expected);
+  bool Find(const BoundedArray<DictEntry>& dictionary, std::string_view word, int32_t& index) const;
+  // The word of entry index is not in the table yet.
+  void Insert(const BoundedArray<DictEntry>& dictionary, int32_t index);
+  // Entry index, still holding its word, leaves the table.
+  void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
+  // The slot of entry from (still holding its word) now names entry to.
+  void Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to);
+
+ private:
+  static constexpr int32_t kFree = INT32_MIN;
+  size_t Home(std::string_view word) const {
+    return std::hash<std::string_view>{}(word) & (slots_.size() - 1);
+  }
+  size_t SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const;
+  void Grow(const BoundedArray<DictEntry>& dictionary);
+
+  std::vector<int32_t> slots_;
+  size_t count_ = 0;
+};
+
 struct SwapEntry {
   std::string Word1;
   std::string Word2;
@@ -142,7 +168,7 @@ class Brain {
   BoundedArray<int32_t> pointers_;
 
   VocabularyIndex index_;
-  std::unordered_map<std::string, int32_t, StringHash, std::equal_to<>> word_index_;
+  WordIndex word_index_;
   // A loaded file may repeat a word; lookups then scan as the tokenizer would.
   bool has_repeated_words_ = false;
   // Per Dictionary entry: its weight when it counts for TopWeightIndex, else 0.

@@ -17,10 +17,24 @@ void Display::BusyOff() {
 
 void Display::AbortProgram() { std::exit(EXIT_FAILURE); }
 
+MessageResult DefaultAnswer(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::kYesNo:
+      return MessageResult::kNo;
+    case MessageButtons::kYesNoCancel:
+      return MessageResult::kCancel;
+    case MessageButtons::kAbortRetryIgnore:
+      return MessageResult::kIgnore;
+    case MessageButtons::kOk:
+      break;
+  }
+  return MessageResult::kOk;
+}
+
 bool AskRetryAfterError(Display& display, const std::string& routine, int error_number,
                         const std::string& description) {
-  const std::string text = routine + ": Error " + std::to_string(error_number) + "\n(" +
-                           description + ")";
+  const std::string text =
+      routine + ": Error " + std::to_string(error_number) + "\n(" + description + ")";
   const MessageResult answer = display.ShowMessage(text, kAppTitle, MessageIcon::kCritical,
                                                    MessageButtons::kAbortRetryIgnore);
   if (answer == MessageResult::kAbort) display.AbortProgram();

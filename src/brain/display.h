@@ -71,6 +71,10 @@ class Display {
   int16_t busy_counter_ = 0;
 };
 
+// The answer of a box closed without choosing a button: OK, No, Cancel or
+// Ignore, as its buttons allow. Hosts that cannot ask answer this way.
+MessageResult DefaultAnswer(MessageButtons buttons);
+
 // Shows the box of a routine that failed: "Name: Error N\n(description)" with
 // Abort, Retry and Ignore. Returns true for Retry, false for Ignore; Abort ends
 // the program.

@@ -10,24 +10,10 @@ void HeadlessDisplay::SetStatus(const std::string& text) {
 
 MessageResult HeadlessDisplay::ShowMessage(const std::string& text, const std::string& title,
                                            MessageIcon icon, MessageButtons buttons) {
-  MessageResult answer = MessageResult::kOk;
+  MessageResult answer = DefaultAnswer(buttons);
   if (!answers.empty()) {
     answer = answers.front();
     answers.pop_front();
-  } else {
-    switch (buttons) {
-      case MessageButtons::kOk:
-        break;
-      case MessageButtons::kAbortRetryIgnore:
-        answer = MessageResult::kIgnore;
-        break;
-      case MessageButtons::kYesNo:
-        answer = MessageResult::kNo;
-        break;
-      case MessageButtons::kYesNoCancel:
-        answer = MessageResult::kCancel;
-        break;
-    }
   }
   messages.push_back({text, title, icon, buttons, answer});
   if (on_message) on_message(messages.back());

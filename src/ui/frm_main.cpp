@@ -597,17 +597,7 @@ MessageResult frmMain::ShowMessage(const std::string& text, const std::string& t
     if (clicked == box.button(choice.button)) return choice.result;
   }
   // Closed without a button: the box's way out.
-  switch (buttons) {
-    case MessageButtons::kOk:
-      return MessageResult::kOk;
-    case MessageButtons::kYesNo:
-      return MessageResult::kNo;
-    case MessageButtons::kYesNoCancel:
-      return MessageResult::kCancel;
-    case MessageButtons::kAbortRetryIgnore:
-      return MessageResult::kIgnore;
-  }
-  return MessageResult::kCancel;
+  return DefaultAnswer(buttons);
 }
 
 std::string frmMain::InputBox(const std::string& prompt, const std::string& title,

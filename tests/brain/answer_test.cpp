@@ -8,17 +8,10 @@
 #include "brain/failure.h"
 #include "brain/headless_display.h"
 #include "brain/learning.h"
+#include "test_codes.h"
 #include "text/normalize.h"
 
 namespace {
-
-const std::string kMark(kSentenceMark);
-
-std::string Codes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
-  return s;
-}
 
 // Words with weights, and sentences of codes (not learned: weights stay).
 struct Word {

@@ -3,16 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "brain/headless_display.h"
+#include "test_codes.h"
 
 namespace {
-
-std::string Codes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
-  return s;
-}
-
-const std::string kMark(kSentenceMark);
 
 // A brain with the given words (weight 0) and sentences of codes.
 Brain MakeBrain(std::initializer_list<const char*> words,

@@ -7,15 +7,10 @@
 
 #include "brain/headless_display.h"
 #include "brain/learning.h"
+#include "test_codes.h"
 #include "text/tokenizer.h"
 
 namespace {
-
-std::string Codes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
-  return s;
-}
 
 std::vector<int32_t> Weights(const Brain& brain) {
   std::vector<int32_t> weights;

@@ -4,17 +4,10 @@
 
 #include "brain/headless_display.h"
 #include "brain/learning.h"
+#include "test_codes.h"
 #include "text/normalize.h"
 
 namespace {
-
-const std::string kMark(kSentenceMark);
-
-std::string Codes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
-  return s;
-}
 
 Brain Learned(HeadlessDisplay& display, std::initializer_list<const char*> lines) {
   Brain brain;

@@ -5,17 +5,10 @@
 #include <algorithm>
 
 #include "brain/headless_display.h"
+#include "test_codes.h"
 #include "text/tokenizer.h"
 
 namespace {
-
-const std::string kMark(kSentenceMark);
-
-std::string Codes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
-  return s;
-}
 
 Brain ResetOne(HeadlessDisplay& display) {
   Brain brain;

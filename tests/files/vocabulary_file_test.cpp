@@ -9,17 +9,10 @@
 
 #include "brain/headless_display.h"
 #include "files/temp_dir.h"
+#include "test_codes.h"
 #include "text/normalize.h"
 
 namespace {
-
-const std::string kMark(kSentenceMark);
-
-std::string Codes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
-  return s;
-}
 
 std::string Hex(std::initializer_list<int> bytes) {
   std::string s;
@@ -349,7 +342,8 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
     const char* problem;
   };
   const Case cases[] = {
-      {"magic", [](BoqLayout& s) { s.header = "XOQv5.08"; }, "non \xE8 un file vocabolario di BOQ !"},
+      {"magic", [](BoqLayout& s) { s.header = "XOQv5.08"; },
+       "non \xE8 un file vocabolario di BOQ !"},
       {"negative lower bound",
        [](BoqLayout& s) {
          s.dict_low = -1;

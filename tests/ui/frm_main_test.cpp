@@ -60,17 +60,7 @@ class ScriptedMain : public frmMain {
       answers.pop_front();
       return answer;
     }
-    switch (buttons) {
-      case MessageButtons::kOk:
-        return MessageResult::kOk;
-      case MessageButtons::kYesNo:
-        return MessageResult::kNo;
-      case MessageButtons::kYesNoCancel:
-        return MessageResult::kCancel;
-      case MessageButtons::kAbortRetryIgnore:
-        return MessageResult::kIgnore;
-    }
-    return MessageResult::kCancel;
+    return DefaultAnswer(buttons);
   }
 
   void SetStatus(const std::string& text) override {

@@ -1,0 +1,31 @@
+// The Dictionary's word index against a scan, through many deletions (the
+// last entry moves into the deleted one's place) and appends.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "brain/brain.h"
+#include "reference/literal.h"
+
+TEST(WordIndex, FindsWhatAScanFindsThroughDeletionsAndAppends) {
+  std::mt19937 rng(7);
+  Brain brain;
+  int next_word = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const auto& dictionary = brain.Dictionary();
+    if (rng() % 3 == 0 && dictionary.Count() > 1) {
+      // No sentence uses these words, so any of them may go.
+      brain.MoveLastWordOver(dictionary.Low() + static_cast<int32_t>(rng() % dictionary.Count()));
+    } else {
+      brain.AppendWord("w" + std::to_string(next_word++));
+    }
+    if (step % 97 == 0) {
+      for (int probe = 0; probe < next_word; probe += 1 + static_cast<int>(rng() % 5)) {
+        const std::string word = "w" + std::to_string(probe);
+        int32_t fast = -1, slow = -1;
+        ASSERT_EQ(brain.FindWord(word, fast), literal::FindWord(brain, word, slow)) << word;
+        ASSERT_EQ(fast, slow) << word;
+      }
+    }
+  }
+}
