@@ -25,23 +25,25 @@ bool IsRefusedAsNew(const Brain& brain, const CodeString& c) {
 
 // True when the tokenizer takes text, as it stands, for one word: no space,
 // punctuation, bracket, quote, apostrophe or capital letter.
+// Apostrophes count as plain unless "po'" (which gains a space) stands in the
+// word: the tokenizer takes such a word whole, or for a final apostrophe,
+// which takes the closing space with it, makes nothing of it.
 bool IsPlainWord(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
-    if (std::string_view(" .!?,;:\"{[()]}'").find(c) != std::string_view::npos ||
-        LowerCp1252(c) != c) {
-      return false;
-    }
+    if (!IsWordCharacter(c) || LowerCp1252(c) != c) return false;
   }
-  return true;
+  return text.find("po'") == std::string::npos;
 }
 
 // The code of the first word the tokenizer finds in text; 0 when none.
 int32_t FirstCode(Brain& brain, Display& display, const std::string& text) {
   // A known plain word is its own code, without a pass of the tokenizer.
-  int32_t index;
-  if (IsPlainWord(text) && brain.FindWord(text, index))
-    return DecodeWordCode(EncodeWordCode(NarrowToWordCode(index)));
+  if (IsPlainWord(text)) {
+    if (text.back() == '\'') return 0;
+    int32_t index;
+    if (brain.FindWord(text, index)) return DecodeWordCode(EncodeWordCode(NarrowToWordCode(index)));
+  }
   const std::optional<CodeString> c = TextToCodeString(brain, display, text);
   return c ? DecodeWordCode(*c) : 0;
 }

@@ -1,5 +1,6 @@
 #include "files/import.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -55,7 +56,10 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   size_t pos = content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   // A file that is valid UTF-8 as a whole is converted line by line; line
   // ends are ASCII, so no character is cut.
-  const bool utf8 = IsValidUtf8(std::string_view(content).substr(pos));
+  // (Plain ASCII is the same in both and needs no conversion.)
+  const std::string_view body = std::string_view(content).substr(pos);
+  const bool utf8 =
+      std::any_of(body.begin(), body.end(), [](char c) { return c & 0x80; }) && IsValidUtf8(body);
   Status result;
   while (pos < content.size()) {
     size_t end = content.find_first_of("\r\n", pos);

@@ -15,5 +15,21 @@ std::string FromOutsideText(std::string_view bytes);
 
 // The brain's own case rules: lower case maps A-Z, C0-DE except D7, and
 // 8A 8C 8E 9F to their small forms.
-char LowerCp1252(char c);
+inline char LowerCp1252(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x80) return u >= 'A' && u <= 'Z' ? static_cast<char>(u + 32) : c;
+  if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
+  switch (u) {
+    case 0x8A:
+      return static_cast<char>(0x9A);
+    case 0x8C:
+      return static_cast<char>(0x9C);
+    case 0x8E:
+      return static_cast<char>(0x9E);
+    case 0x9F:
+      return static_cast<char>(0xFF);
+    default:
+      return c;
+  }
+}
 std::string LowerCp1252(std::string_view text);

@@ -1,6 +1,7 @@
 #include "text/tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "brain/display.h"
@@ -21,21 +22,27 @@ struct WordStep {
 std::string Prepare(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   std::string s;
+  s.reserve(text.size() + 2);
   if (first != std::string_view::npos) {
     const size_t last = text.find_last_not_of(' ');
-    s.assign(text.substr(first, last - first + 1));
+    // Lowered, and every run of spaces made one space, in one pass.
+    for (char c : text.substr(first, last - first + 1)) {
+      if (c != ' ' || s.empty() || s.back() != ' ') s += LowerCp1252(c);
+    }
   }
   s += ' ';
-  s = LowerCp1252(s);
-  ReplaceAll(s, "  ", " ");
-  ReplaceAll(s, " '", "'");
-  ReplaceAll(s, "' ", "'");
-  ReplaceMarked(s, "po'", "po' ");
+  // The apostrophe rules change nothing in a text without one.
+  if (s.find('\'') != std::string::npos) {
+    ReplaceAll(s, " '", "'");
+    ReplaceAll(s, "' ", "'");
+    ReplaceMarked(s, "po'", "po' ");
+  }
   return s;
 }
 
 std::vector<WordStep> Scan(const std::string& s) {
   std::vector<WordStep> steps;
+  steps.reserve(s.size() / 3 + 1);
   std::string token;
   std::string open;
   auto emit = [&] {
@@ -44,6 +51,11 @@ std::vector<WordStep> Scan(const std::string& s) {
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
     const char c = s[i];
+    // Most characters are letters: they join the token at once.
+    if (IsWordCharacter(c)) {
+      token += c;
+      continue;
+    }
     if (kPunctuation.find(c) != std::string_view::npos) {
       if (open.empty()) {
         emit();
@@ -81,6 +93,18 @@ std::vector<WordStep> Scan(const std::string& s) {
 }
 
 }  // namespace
+
+bool IsWordCharacter(char c) {
+  static const auto kTable = [] {
+    std::array<bool, 256> table;
+    table.fill(true);
+    for (char special : std::string_view(" .!?,;:\"{[()]}")) {
+      table[static_cast<unsigned char>(special)] = false;
+    }
+    return table;
+  }();
+  return kTable[static_cast<unsigned char>(c)];
+}
 
 int32_t AddWord(Brain& brain, std::string_view word) {
   int32_t index;

@@ -16,6 +16,10 @@ class Display;
 // added, and the result is empty (std::nullopt).
 std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text);
 
+// A character that the tokenizer simply adds to the word it builds: not a
+// space, punctuation mark, bracket or quote.
+bool IsWordCharacter(char c);
+
 // Index of word's entry, entering it at the top first if it is new.
 int32_t AddWord(Brain& brain, std::string_view word);
 

@@ -87,6 +87,12 @@ class Differential : public ::testing::TestWithParam<int> {
     lines_ = StarterLines();
     ASSERT_FALSE(lines_.empty());
     words_ = Words(lines_);
+    // Words an import (which does not normalise) may learn: apostrophes at
+    // the end, "po'" inside a word, capitals, brackets and quotes.
+    for (const char* w : {"perche'", "e'", "po'", "un", "po'co", "l'amico", "CIAO", "(io",
+                          "tu)", "\"si'\"", "sara'", "dell'", "quell'anno"}) {
+      words_.push_back(w);
+    }
     dir_ = std::filesystem::temp_directory_path() /
            ("boq_differential_" + std::to_string(GetParam()) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
