@@ -14,9 +14,16 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   }
   offsets_.clear();
   offsets_.resize(counts.size());
-  for (size_t slot = 0; slot < counts.size(); ++slot) offsets_[slot].reserve(counts[slot]);
+  std::vector<uint32_t*> next(counts.size());
+  for (size_t slot = 0; slot < counts.size(); ++slot) {
+    offsets_[slot].resize(counts[slot]);
+    next[slot] = offsets_[slot].data();
+  }
+  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) {
+    *next[Slot(KeyAt(vocabulary, p))]++ = static_cast<uint32_t>(p);
+  }
   windows_.fill(0);
-  Appended(vocabulary, 0);
+  AddWindows(vocabulary, 0, vocabulary.size(), +1);
 }
 
 void VocabularyIndex::AddWindows(std::string_view text, size_t first, size_t last, int delta) {

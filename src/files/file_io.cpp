@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -103,20 +104,42 @@ bool FileReader::Read(uint64_t count, std::string& out) {
   if (count > Remaining()) return false;
   const size_t old_size = out.size();
   out.resize(old_size + count);
-  const size_t got = std::fread(out.data() + old_size, 1, count, file_);
-  if (got != count) {
-    // The file shrank while it was read, or the disk failed.
+  if (!ReadRaw(out.data() + old_size, count)) {
     out.resize(old_size);
-    position_ = size_;
     return false;
   }
-  position_ += count;
   return true;
+}
+
+bool FileReader::Fill() {
+  buffer_.resize(1 << 16);
+  const size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  buffer_.resize(got);
+  buffer_start_ = 0;
+  return got > 0;
 }
 
 bool FileReader::ReadRaw(void* destination, uint64_t count) {
   if (count > Remaining()) return false;
-  if (std::fread(destination, 1, count, file_) != count) {
+  auto* out = static_cast<char*>(destination);
+  uint64_t left = count;
+  while (left > 0) {
+    if (buffer_start_ == buffer_.size()) {
+      // A large read goes straight to its destination.
+      if (left >= (1 << 16)) {
+        if (std::fread(out, 1, left, file_) == left) left = 0;
+        break;
+      }
+      if (!Fill()) break;
+    }
+    const auto take = static_cast<size_t>(std::min<uint64_t>(left, buffer_.size() - buffer_start_));
+    std::memcpy(out, buffer_.data() + buffer_start_, take);
+    buffer_start_ += take;
+    out += take;
+    left -= take;
+  }
+  if (left > 0) {
+    // The file shrank while it was read, or the disk failed.
     position_ = size_;
     return false;
   }

@@ -39,9 +39,15 @@ class FileReader {
   bool ReadInt16(int16_t& value);
 
  private:
+  // Refills the buffer; false at the end of the file or on a failure.
+  bool Fill();
+
   std::FILE* file_ = nullptr;
   uint64_t size_ = 0;
   uint64_t position_ = 0;
+  // Small fields are served from this buffer, large reads go around it.
+  std::string buffer_;
+  size_t buffer_start_ = 0;
 };
 
 // Writes a file through a temporary file in the target's folder. Commit

@@ -96,7 +96,8 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
   int64_t marks = 0;
   bool after_mark = false;
   for (size_t k = 0; k < vocabulary.size(); k += 2) {
-    const WordCode code = DecodeWordCode(std::string_view(vocabulary).substr(k, 2));
+    const auto code = static_cast<WordCode>(static_cast<uint8_t>(vocabulary[k]) |
+                                            static_cast<uint8_t>(vocabulary[k + 1]) << 8);
     if (code == kSentenceMarkCode) {
       if (after_mark) {
         return "frase vuota alla posizione " + std::to_string(k + 1) + " del vocabolario";
