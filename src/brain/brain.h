@@ -146,9 +146,9 @@ class Brain {
     bool ready = false;
     // Every Word1 and Word2, with the first entry that holds it.
     std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> whole;
-    // Ending entries by the last character of either ending, in table order;
-    // entries with an empty ending match every word.
-    std::vector<std::vector<uint32_t>> by_last_char = std::vector<std::vector<uint32_t>>(256);
+    // Ending entries by the last two characters of either ending, in table
+    // order; entries with an ending shorter than two are tried for every word.
+    std::unordered_map<uint16_t, std::vector<uint32_t>> by_last_two;
     std::vector<uint32_t> any_word;
   };
   mutable SwapLookup SwapIndex;

@@ -81,7 +81,7 @@ void VocabularyIndex::Rewritten(std::string_view vocabulary, size_t offset,
 std::pair<uint16_t, size_t> VocabularyIndex::RarestKey(std::string_view find) const {
   uint16_t best = KeyAt(find, 0);
   size_t shift = 0;
-  for (size_t p = 2; p + 1 < find.size(); p += 2) {
+  for (size_t p = 2; p + 1 < find.size() && !Offsets(best).empty(); p += 2) {
     const uint16_t key = KeyAt(find, p);
     if (Offsets(key).size() < Offsets(best).size()) {
       best = key;

@@ -66,6 +66,11 @@ void BuildSwapTable(Brain& brain) {
 
 namespace {
 
+uint16_t LastTwo(std::string_view text) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(text[text.size() - 2]) << 8 |
+                               static_cast<unsigned char>(text.back()));
+}
+
 bool IsEnding(const SwapEntry& entry) { return !entry.Word1.empty() && entry.Word1[0] == '*'; }
 
 void BuildLookup(const Brain& brain) {
@@ -78,12 +83,12 @@ void BuildLookup(const Brain& brain) {
     const std::string_view x = std::string_view(entry.Word1).substr(1);
     const std::string_view y =
         entry.Word2.empty() ? std::string_view() : std::string_view(entry.Word2).substr(1);
-    if (x.empty() || y.empty()) {
+    if (x.size() < 2 || y.size() < 2) {
       lookup.any_word.push_back(e);
       continue;
     }
-    for (const char last : {x.back(), y.back()}) {
-      auto& list = lookup.by_last_char[static_cast<unsigned char>(last)];
+    for (const std::string_view ending : {x, y}) {
+      auto& list = lookup.by_last_two[LastTwo(ending)];
       if (list.empty() || list.back() != e) list.push_back(e);
     }
   }
@@ -113,12 +118,17 @@ std::optional<std::string> FindCandidate(const Brain& brain, const std::string& 
     candidate = word == entry.Word1 ? entry.Word2 : entry.Word1;
   }
   // An ending entry before the first whole match takes it, in table order.
-  const std::vector<uint32_t> none;
-  const std::vector<uint32_t>& by_last =
-      word.empty() ? none : lookup.by_last_char[static_cast<unsigned char>(word.back())];
-  auto a = by_last.begin(), b = lookup.any_word.begin();
-  while (a != by_last.end() || b != lookup.any_word.end()) {
-    const bool take_a = b == lookup.any_word.end() || (a != by_last.end() && *a < *b);
+  static const std::vector<uint32_t> kNone;
+  const std::vector<uint32_t>* by_last = &kNone;
+  if (word.size() >= 2) {
+    if (const auto found = lookup.by_last_two.find(LastTwo(word));
+        found != lookup.by_last_two.end()) {
+      by_last = &found->second;
+    }
+  }
+  auto a = by_last->begin(), b = lookup.any_word.begin();
+  while (a != by_last->end() || b != lookup.any_word.end()) {
+    const bool take_a = b == lookup.any_word.end() || (a != by_last->end() && *a < *b);
     const uint32_t e = take_a ? *a++ : *b++;
     if (e >= first) break;
     if (auto ending = EndingCandidate(brain.SwapTable[e], word)) return ending;
