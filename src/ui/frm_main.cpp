@@ -509,8 +509,13 @@ void frmMain::WriteSettings() {
 void frmMain::SetStatus(const std::string& text) {
   status_text_ = text;
   status_panel_->setText(ToQString(text));
-  // Shown at once: a long computation may process no events for a while.
-  status_panel_->repaint();
+  // Shown at once, also while a long computation processes no events; an
+  // answer or an import sets thousands of texts, so the panel is painted at
+  // most fifty times a second, which the eye cannot tell apart.
+  if (!status_painted_.isValid() || status_painted_.elapsed() >= 20) {
+    status_panel_->repaint();
+    status_painted_.start();
+  }
 }
 
 std::string frmMain::GetStatus() const { return status_text_; }

@@ -8,6 +8,7 @@
 // arrives while another one runs is refused.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
@@ -190,6 +191,7 @@ class frmMain : public QMainWindow, public Display {
   QProgressBar* prg_ = nullptr;
   QToolBar* tbToolBar_ = nullptr;
   QLabel* status_panel_ = nullptr;
+  QElapsedTimer status_painted_;
   QLabel* date_panel_ = nullptr;
   QLabel* time_panel_ = nullptr;
   QTimer* clock_ = nullptr;
