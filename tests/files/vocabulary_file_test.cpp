@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "brain/headless_display.h"
+#include "brain_snapshot.h"
 #include "files/temp_dir.h"
 #include "test_codes.h"
 #include "text/normalize.h"
@@ -58,20 +59,6 @@ struct BoqLayout {
     return s + vocabulary;
   }
 };
-
-// Everything a load may change, to show that a refused load changed nothing.
-struct Snapshot {
-  BoundedArray<DictEntry> dictionary;
-  BoundedArray<int32_t> pointers;
-  std::string vocabulary;
-  BoundedArray<CodeString> history0, history1;
-  int32_t language;
-  bool operator==(const Snapshot&) const = default;
-};
-Snapshot Take(const Brain& brain) {
-  return {brain.Dictionary(), brain.SentencePointers(), brain.Vocabulary(),
-          brain.History[0],   brain.History[1],         brain.LanguageCode};
-}
 
 // A brain that already knows something, with history and a language code.
 Brain LearnedBrain() {
@@ -270,7 +257,7 @@ TEST(fLoad, GivesBackWhatfSaveWrote) {
   EXPECT_EQ(ReadFile(dir / "v.boq").substr(8, 4), Le16(0) + Le16(3));
 
   Brain loaded = LearnedBrain();
-  const Snapshot before = Take(loaded);
+  const BrainSnapshot before = Take(loaded);
   display.status_log.clear();
   ASSERT_TRUE(OpenVocabulary(loaded, display, dir / "v.boq").ok());
   EXPECT_EQ(loaded.Dictionary(), saved.Dictionary());
@@ -421,7 +408,7 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
     HeadlessDisplay display;
     display.keep_status_log = true;
     Brain brain = LearnedBrain();
-    const Snapshot before = Take(brain);
+    const BrainSnapshot before = Take(brain);
     const Status status = OpenVocabulary(brain, display, path);
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(Take(brain), before);
@@ -450,7 +437,7 @@ TEST(fLoad, EveryTruncationIsRefused) {
     WriteFile(path, good.substr(0, size));
     HeadlessDisplay display;
     Brain brain = LearnedBrain();
-    const Snapshot before = Take(brain);
+    const BrainSnapshot before = Take(brain);
     EXPECT_FALSE(fLoad(brain, display, path).ok());
     EXPECT_EQ(Take(brain), before);
     EXPECT_EQ(display.messages.size(), 1u);
@@ -471,7 +458,7 @@ TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
       WriteFile(dir / "changed.boq", bytes);
       HeadlessDisplay display;
       Brain brain = LearnedBrain();
-      const Snapshot before = Take(brain);
+      const BrainSnapshot before = Take(brain);
       if (OpenVocabulary(brain, display, dir / "changed.boq").ok()) {
         ExpectUsable(brain, dir / "saved.boq");
       } else {
@@ -486,7 +473,7 @@ TEST(fLoad, MissingFileIsReportedByName) {
   TempDir dir;
   HeadlessDisplay display;
   Brain brain = LearnedBrain();
-  const Snapshot before = Take(brain);
+  const BrainSnapshot before = Take(brain);
   EXPECT_FALSE(fLoad(brain, display, dir / "manca.boq").ok());
   EXPECT_EQ(Take(brain), before);
   ASSERT_EQ(display.messages.size(), 1u);
@@ -542,7 +529,7 @@ TEST(fLoadOld, LayoutAGivesWeightsOfWordLengthsAndRebuiltPointers) {
   HeadlessDisplay display;
   display.keep_status_log = true;
   Brain brain = LearnedBrain();
-  const Snapshot before = Take(brain);
+  const BrainSnapshot before = Take(brain);
   ASSERT_TRUE(OpenVocabulary(brain, display, path).ok());
 
   ASSERT_EQ(brain.Dictionary().Low(), 0);
@@ -589,7 +576,7 @@ TEST(fLoadOld, LayoutBKeepsStoredPointersAndFillsTheHistory) {
   HeadlessDisplay display;
   display.keep_status_log = true;
   Brain brain = LearnedBrain();
-  const Snapshot before = Take(brain);
+  const BrainSnapshot before = Take(brain);
   ASSERT_TRUE(OpenVocabulary(brain, display, path).ok());
 
   EXPECT_EQ(brain.Dictionary()[1], (DictEntry{"ciao", 4}));
@@ -631,7 +618,7 @@ TEST(fLoadOld, RefusesAHeaderThatIsNotBoqInExactCase) {
   HeadlessDisplay display;
   display.keep_status_log = true;
   Brain brain = LearnedBrain();
-  const Snapshot before = Take(brain);
+  const BrainSnapshot before = Take(brain);
   EXPECT_FALSE(OpenVocabulary(brain, display, path).ok());
   EXPECT_EQ(Take(brain), before);
   EXPECT_EQ(display.beeps, 1);
@@ -654,7 +641,7 @@ TEST(fLoadOld, TwentyBytesAreRefusedAndTwentyOneRead) {
   HeadlessDisplay display;
   display.keep_status_log = true;
   Brain brain = LearnedBrain();
-  const Snapshot before = Take(brain);
+  const BrainSnapshot before = Take(brain);
   EXPECT_FALSE(fLoadOld(brain, display, dir / "20.boq").ok());
   EXPECT_EQ(Take(brain), before);  // not even the weights are touched
   EXPECT_EQ(display.status_log.front(), "Formato file non corretto!");
@@ -699,7 +686,7 @@ TEST(fLoadOld, DamagedFilesLeaveTheBrainUnchanged) {
     WriteFile(path, c.bytes);
     HeadlessDisplay display;
     Brain brain = LearnedBrain();
-    const Snapshot before = Take(brain);
+    const BrainSnapshot before = Take(brain);
     EXPECT_FALSE(OpenVocabulary(brain, display, path).ok());
     EXPECT_EQ(Take(brain), before);
     ASSERT_EQ(display.messages.size(), 1u);

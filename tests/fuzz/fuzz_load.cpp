@@ -4,6 +4,7 @@
 // must load back from what was saved.
 #include <cstdint>
 
+#include "../brain_snapshot.h"
 #include "brain/brain.h"
 #include "brain/headless_display.h"
 #include "brain/learning.h"
@@ -12,20 +13,6 @@
 #include "text/normalize.h"
 
 namespace {
-
-struct Snapshot {
-  BoundedArray<DictEntry> dictionary;
-  BoundedArray<int32_t> pointers;
-  std::string vocabulary;
-  BoundedArray<CodeString> history0, history1;
-  int32_t language;
-  bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Take(const Brain& brain) {
-  return {brain.Dictionary(), brain.SentencePointers(), brain.Vocabulary(),
-          brain.History[0],   brain.History[1],         brain.LanguageCode};
-}
 
 const Brain& LearnedBrain() {
   static const Brain brain = [] {
@@ -42,7 +29,7 @@ const Brain& LearnedBrain() {
 
 void OpenAndUse(Brain brain, const std::filesystem::path& input) {
   HeadlessDisplay display;
-  const Snapshot before = Take(brain);
+  const BrainSnapshot before = Take(brain);
   const Status status = OpenVocabulary(brain, display, input);
   FUZZ_CHECK(display.BusyCounter() == 0);
   FUZZ_CHECK(!display.progress_mode);
