@@ -295,13 +295,20 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
-void BM_Load(benchmark::State& state) {
-  const fs::path path = TempDir() / "full_load.boq";
-  {
+// The full brain saved once, for the benchmarks that read its file.
+fs::path FullBrainFile() {
+  static const fs::path path = [] {
+    const fs::path saved = TempDir() / "full_saved.boq";
     Brain brain = CachedBrain("full");
     NullDisplay display;
-    fSave(brain, display, path);
-  }
+    fSave(brain, display, saved);
+    return saved;
+  }();
+  return path;
+}
+
+void BM_Load(benchmark::State& state) {
+  const fs::path path = FullBrainFile();
   for (auto _ : state) {
     NullDisplay display;
     Brain loaded;
@@ -312,12 +319,7 @@ void BM_Load(benchmark::State& state) {
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
 void BM_FileCopy(benchmark::State& state) {
-  const fs::path path = TempDir() / "full_copy_source.boq";
-  {
-    Brain brain = CachedBrain("full");
-    NullDisplay display;
-    fSave(brain, display, path);
-  }
+  const fs::path path = FullBrainFile();
   const fs::path copy = TempDir() / "full_copy.boq";
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);

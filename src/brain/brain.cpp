@@ -235,11 +235,6 @@ void Brain::ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32
   RebuildIndexes();
 }
 
-void Brain::ReplaceVocabulary(std::string vocabulary) {
-  vocabulary_ = std::move(vocabulary);
-  RebuildIndexes();
-}
-
 void ResetBrain(Brain& brain, Display& display) {
   display.SetStatus("Attendere...");
   const int32_t language = brain.LanguageCode;

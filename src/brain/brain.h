@@ -117,7 +117,6 @@ class Brain {
   // Replaces the three stored tables at once (loading a file).
   void ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
                      std::string vocabulary);
-  void ReplaceVocabulary(std::string vocabulary);
 
   // Lookups through the indexes; each gives what a plain search of the
   // Vocabulary gives.

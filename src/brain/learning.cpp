@@ -24,10 +24,9 @@ bool IsRefusedAsNew(const Brain& brain, const CodeString& c) {
 }
 
 // True when the tokenizer takes text, as it stands, for one word: no space,
-// punctuation, bracket, quote, apostrophe or capital letter.
-// Apostrophes count as plain unless "po'" (which gains a space) stands in the
-// word: the tokenizer takes such a word whole, or for a final apostrophe,
-// which takes the closing space with it, makes nothing of it.
+// punctuation, bracket, quote or capital letter. Apostrophes count as plain unless "po'" (which
+// gains a space) stands in the word: the tokenizer takes such a word whole, or for a final
+// apostrophe, which takes the closing space with it, makes nothing of it.
 bool IsPlainWord(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -97,16 +96,15 @@ bool LearnLine(Brain& brain, Display& display, std::string_view text) {
 }
 
 bool IsPresentSentence(const Brain& brain, const CodeString& c) {
-  std::string needle(kSentenceMark);
-  needle += c;
-  needle += kSentenceMark;
-  const std::string& vocabulary = brain.Vocabulary();
-  if (brain.FindInVocabulary(needle) != std::string::npos) return true;
+  if (IsKnownSentence(brain, c)) return true;
   // The extra mark in front of the Vocabulary: only a match that starts in it
   // is new, and such a match ends within the first needle.size() characters.
   // This is how the empty sentence is always found ("\xFF\xFF\xFF\xFF").
+  std::string needle(kSentenceMark);
+  needle += c;
+  needle += kSentenceMark;
   std::string head(kSentenceMark);
-  head += vocabulary.substr(0, needle.size());
+  head += brain.Vocabulary().substr(0, needle.size());
   return head.find(needle) != std::string::npos;
 }
 
