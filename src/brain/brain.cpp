@@ -1,6 +1,7 @@
 #include "brain/brain.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "brain/display.h"
 #include "text/swapper.h"
@@ -16,6 +17,27 @@ void RandomDraws::Inject(std::vector<float> draws) {
   next_injected_ = 0;
 }
 
+uint32_t WordIndex::Hash(std::string_view word) {
+  // Eight characters at a time, each mixed in with a multiply and a shift.
+  uint64_t h = 0x9E3779B97F4A7C15u ^ (word.size() * 0xC2B2AE3D27D4EB4Fu);
+  const char* p = word.data();
+  size_t n = word.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    h = (h ^ chunk) * 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  if (n > 0) {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, p, n);
+    h = (h ^ chunk) * 0x94D049BB133111EBu;
+    h ^= h >> 29;
+  }
+  h *= 0xFF51AFD7ED558CCDu;
+  return static_cast<uint32_t>(h >> 32);
+}
+
 void WordIndex::Clear(size_t expected) {
   size_t size = 16;
   while (size < 2 * expected) size *= 2;
@@ -26,34 +48,42 @@ void WordIndex::Clear(size_t expected) {
 bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
                      int32_t& index) const {
   if (slots_.empty()) return false;
-  for (size_t i = Home(word);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i] == kFree) return false;
-    if (dictionary[slots_[i]].Word == word) {
-      index = slots_[i];
+  const uint32_t hash = Hash(word);
+  for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
+    const uint64_t slot = slots_[i];
+    if (slot == kFree) return false;
+    if (HashOf(slot) == hash && dictionary[IndexOf(slot)].Word == word) {
+      index = IndexOf(slot);
       return true;
     }
   }
 }
 
-void WordIndex::Grow(const BoundedArray<DictEntry>& dictionary) {
-  const std::vector<int32_t> old = std::move(slots_);
-  Clear(std::max<size_t>(count_ + 1, old.size()));
-  for (int32_t index : old) {
-    if (index != kFree) Insert(dictionary, index);
+void WordIndex::Place(uint64_t slot) {
+  size_t i = Home(HashOf(slot));
+  while (slots_[i] != kFree) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = slot;
+}
+
+void WordIndex::Grow() {
+  const std::vector<uint64_t> old = std::move(slots_);
+  const size_t count = count_;
+  Clear(std::max<size_t>(count + 1, old.size()));
+  for (uint64_t slot : old) {
+    if (slot != kFree) Place(slot);
   }
+  count_ = count;
 }
 
 void WordIndex::Insert(const BoundedArray<DictEntry>& dictionary, int32_t index) {
-  if (2 * (count_ + 1) > slots_.size()) Grow(dictionary);
-  size_t i = Home(dictionary[index].Word);
-  while (slots_[i] != kFree) i = (i + 1) & (slots_.size() - 1);
-  slots_[i] = index;
+  if (2 * (count_ + 1) > slots_.size()) Grow();
+  Place(MakeSlot(Hash(dictionary[index].Word), index));
   ++count_;
 }
 
 size_t WordIndex::SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const {
-  size_t i = Home(dictionary[index].Word);
-  while (slots_[i] != index) i = (i + 1) & (slots_.size() - 1);
+  size_t i = Home(Hash(dictionary[index].Word));
+  while (IndexOf(slots_[i]) != index || slots_[i] == kFree) i = (i + 1) & (slots_.size() - 1);
   return i;
 }
 
@@ -63,7 +93,7 @@ void WordIndex::Erase(const BoundedArray<DictEntry>& dictionary, int32_t index) 
   // Later entries of the same run move back into the hole unless their home
   // lies cyclically after it, so that every probe still reaches its entry.
   for (size_t j = (hole + 1) & mask; slots_[j] != kFree; j = (j + 1) & mask) {
-    const size_t home = Home(dictionary[slots_[j]].Word);
+    const size_t home = Home(HashOf(slots_[j]));
     const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
     if (stays) continue;
     slots_[hole] = slots_[j];
@@ -74,7 +104,8 @@ void WordIndex::Erase(const BoundedArray<DictEntry>& dictionary, int32_t index) 
 }
 
 void WordIndex::Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to) {
-  slots_[SlotOf(dictionary, from)] = to;
+  uint64_t& slot = slots_[SlotOf(dictionary, from)];
+  slot = MakeSlot(HashOf(slot), to);
 }
 
 Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) {
@@ -99,6 +130,48 @@ void Brain::RebuildIndexes() {
   }
   top_weights_.assign(static_cast<size_t>(dictionary_.Count()), 0);
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
+  entry_cache_.assign(static_cast<size_t>(dictionary_.Count()), EntryCache{});
+  swap_texts_.clear();
+  ++first_code_generation_;
+}
+
+Brain::SwapState Brain::CachedSwapCandidate(int32_t index, const std::string*& candidate) const {
+  const int32_t slot = CacheOf(index).swap;
+  if (slot == kSwapUnknown) return SwapState::kUnknown;
+  if (slot == kSwapNone) return SwapState::kNone;
+  candidate = &swap_texts_[static_cast<size_t>(slot)];
+  return SwapState::kKnown;
+}
+
+void Brain::CacheSwapCandidate(int32_t index, std::optional<std::string> candidate) const {
+  // Texts of entries that have gone stay behind; past a bound they are
+  // dropped with every candidate, to be found again when asked for.
+  if (swap_texts_.size() > 2 * entry_cache_.size() + 64) ForgetSwapCandidates();
+  int32_t& slot = CacheOf(index).swap;
+  if (!candidate) {
+    slot = kSwapNone;
+    return;
+  }
+  slot = static_cast<int32_t>(swap_texts_.size());
+  swap_texts_.push_back(std::move(*candidate));
+}
+
+void Brain::ForgetSwapCandidates() const {
+  for (EntryCache& cache : entry_cache_) cache.swap = kSwapUnknown;
+  swap_texts_.clear();
+}
+
+bool Brain::CachedFirstCode(int32_t index, int32_t& code) const {
+  const EntryCache& cache = CacheOf(index);
+  if (cache.generation != first_code_generation_) return false;
+  code = cache.first_code;
+  return true;
+}
+
+void Brain::CacheFirstCode(int32_t index, int32_t code) const {
+  EntryCache& cache = CacheOf(index);
+  cache.generation = first_code_generation_;
+  cache.first_code = code;
 }
 
 bool Brain::IsUsed(int32_t index) const {
@@ -164,8 +237,10 @@ int32_t Brain::AppendWord(std::string word) {
   if (!IsDictionaryEmpty()) {
     dictionary_.PushBack(DictEntry{});
     top_weights_.push_back(0);
+    entry_cache_.emplace_back();
   }
   const int32_t high = dictionary_.High();
+  entry_cache_.back() = EntryCache{};
   // The caller has looked the word up; an empty word is never indexed.
   dictionary_[high].Word = std::move(word);
   if (!dictionary_[high].Word.empty()) word_index_.Insert(dictionary_, high);
@@ -175,14 +250,17 @@ int32_t Brain::AppendWord(std::string word) {
 
 void Brain::MoveLastWordOver(int32_t w) {
   const int32_t u = dictionary_.High();
+  ++first_code_generation_;
   if (!has_repeated_words_) {
     if (!dictionary_[w].Word.empty()) word_index_.Erase(dictionary_, w);
     if (u != w && !dictionary_[u].Word.empty()) word_index_.Rename(dictionary_, u, w);
   }
   if (dictionary_.Count() == 1) {
     dictionary_[u] = DictEntry{};
+    entry_cache_.back() = EntryCache{};
   } else {
     dictionary_[w] = dictionary_[u];
+    CacheOf(w) = entry_cache_.back();
     if (w != u) {
       const std::string from = EncodeWordCode(NarrowToWordCode(u));
       const std::string to = EncodeWordCode(NarrowToWordCode(w));
@@ -195,6 +273,7 @@ void Brain::MoveLastWordOver(int32_t w) {
     }
     dictionary_.PopBack();
     top_weights_.pop_back();
+    entry_cache_.pop_back();
   }
   RefreshTopWeight(w);
 }
@@ -298,9 +377,8 @@ CodeString tkGetSentence(const Brain& brain, Display& display, int16_t i) {
 int32_t TopWeightIndex(const Brain& brain) { return brain.TopWeightIndex(); }
 
 bool IsKnownSentence(const Brain& brain, const CodeString& c) {
-  std::string needle;
-  needle.reserve(c.size() + 4);
-  needle += kSentenceMark;
+  static thread_local std::string needle;
+  needle.assign(kSentenceMark);
   needle += c;
   needle += kSentenceMark;
   return brain.FindInVocabulary(needle) != std::string::npos;

@@ -42,7 +42,9 @@ struct DictEntry {
 
 // Finds a Dictionary word's index without a scan: an open-addressing table
 // of indexes, placed by the hash of the word each points at. The words live
-// only in the Dictionary, so the table costs four bytes a slot.
+// only in the Dictionary; each slot keeps its word's hash beside the index, so
+// that a probe reads the Dictionary only when the hashes agree, and growing
+// the table reads it not at all.
 class WordIndex {
  public:
   void Clear(size_t expected);
@@ -54,15 +56,24 @@ class WordIndex {
   // The slot of entry from (still holding its word) now names entry to.
   void Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to);
 
- private:
-  static constexpr int32_t kFree = INT32_MIN;
-  size_t Home(std::string_view word) const {
-    return std::hash<std::string_view>{}(word) & (slots_.size() - 1);
-  }
-  size_t SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const;
-  void Grow(const BoundedArray<DictEntry>& dictionary);
+  static uint32_t Hash(std::string_view word);
 
-  std::vector<int32_t> slots_;
+ private:
+  // A slot: the word's hash in the high half, its entry index in the low one.
+  static constexpr uint64_t kFree = ~uint64_t{0};
+  static uint64_t MakeSlot(uint32_t hash, int32_t index) {
+    return uint64_t{hash} << 32 | static_cast<uint32_t>(index);
+  }
+  static uint32_t HashOf(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
+  static int32_t IndexOf(uint64_t slot) {
+    return static_cast<int32_t>(static_cast<uint32_t>(slot));
+  }
+  size_t Home(uint32_t hash) const { return hash & (slots_.size() - 1); }
+  size_t SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const;
+  void Place(uint64_t slot);
+  void Grow();
+
+  std::vector<uint64_t> slots_;
   size_t count_ = 0;
 };
 
@@ -97,6 +108,8 @@ class Brain {
   bool IsDictionaryEmpty() const;
   // Lowest index whose Word equals word exactly, or nothing.
   bool FindWord(std::string_view word, int32_t& index) const;
+  // A loaded file may hold a word in more than one entry.
+  bool HasRepeatedWords() const { return has_repeated_words_; }
   // Enters a word that is not yet known at the top (reusing the entry of an
   // empty dictionary) and returns its index. Its weight is left as it is.
   int32_t AppendWord(std::string word);
@@ -136,10 +149,19 @@ class Brain {
 
   BoundedArray<CodeString> History[2];
   std::vector<SwapEntry> SwapTable;
-  // Each word's swap candidate under the current SwapTable (nothing when no
-  // entry matches), kept by SwapWord and emptied whenever the table changes.
-  mutable std::unordered_map<std::string, std::optional<std::string>, StringHash, std::equal_to<>>
-      SwapCandidates;
+  // Each Dictionary entry's swap candidate under the current SwapTable, kept
+  // once the swapper has found it: nothing known yet, no candidate, or its
+  // text. It follows the entries through every change of the Dictionary.
+  enum class SwapState : uint8_t { kUnknown, kNone, kKnown };
+  SwapState CachedSwapCandidate(int32_t index, const std::string*& candidate) const;
+  void CacheSwapCandidate(int32_t index, std::optional<std::string> candidate) const;
+  // The SwapTable changed: every entry's candidate has to be found again.
+  void ForgetSwapCandidates() const;
+  // The code of the first word the tokenizer makes of entry index's word, as
+  // learning last found it, valid until an entry moves or the tables are
+  // replaced. Kept only when finding it entered no word.
+  bool CachedFirstCode(int32_t index, int32_t& code) const;
+  void CacheFirstCode(int32_t index, int32_t code) const;
   // The SwapTable arranged for lookups, made by SwapWord when first needed.
   struct SwapLookup {
     bool ready = false;
@@ -172,6 +194,24 @@ class Brain {
   bool has_repeated_words_ = false;
   // Per Dictionary entry: its weight when it counts for TopWeightIndex, else 0.
   std::vector<int32_t> top_weights_;
+  // What learning found out about each Dictionary entry, kept beside it.
+  static constexpr int32_t kSwapUnknown = -2;
+  static constexpr int32_t kSwapNone = -1;
+  struct EntryCache {
+    // kSwapUnknown, kSwapNone, or the candidate's place in swap_texts_.
+    int32_t swap = kSwapUnknown;
+    // first_code holds while generation equals first_code_generation_.
+    uint32_t generation = 0;
+    int32_t first_code = 0;
+  };
+  EntryCache& CacheOf(int32_t index) const {
+    return entry_cache_[static_cast<size_t>(index - dictionary_.Low())];
+  }
+  mutable std::vector<EntryCache> entry_cache_;
+  mutable std::vector<std::string> swap_texts_;
+  // Moves every time an entry changes its index, which may change the first
+  // code of any word.
+  uint32_t first_code_generation_ = 1;
 };
 
 void ResetBrain(Brain& brain, Display& display);

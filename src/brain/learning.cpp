@@ -1,5 +1,6 @@
 #include "brain/learning.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,7 +21,7 @@ void ShowVocabularyFull(Display& display) {
 }
 
 bool IsRefusedAsNew(const Brain& brain, const CodeString& c) {
-  return !IsPresentSentence(brain, c) && SentenceCount(brain) >= kMaxSentences;
+  return SentenceCount(brain) >= kMaxSentences && !IsPresentSentence(brain, c);
 }
 
 // True when the tokenizer takes text, as it stands, for one word: no space,
@@ -28,30 +29,62 @@ bool IsRefusedAsNew(const Brain& brain, const CodeString& c) {
 // gains a space) stands in the word: the tokenizer takes such a word whole, or for a final
 // apostrophe, which takes the closing space with it, makes nothing of it.
 bool IsPlainWord(const std::string& text) {
+  static const auto kPlain = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+      const auto ch = static_cast<char>(c);
+      table[static_cast<size_t>(c)] = IsWordCharacter(ch) && LowerCp1252(ch) == ch;
+    }
+    return table;
+  }();
   if (text.empty()) return false;
   for (char c : text) {
-    if (!IsWordCharacter(c) || LowerCp1252(c) != c) return false;
+    if (!kPlain[static_cast<unsigned char>(c)]) return false;
   }
   return text.find("po'") == std::string::npos;
 }
 
-// The code of the first word the tokenizer finds in text; 0 when none.
-int32_t FirstCode(Brain& brain, Display& display, const std::string& text) {
-  // A known plain word is its own code, without a pass of the tokenizer.
-  if (IsPlainWord(text)) {
-    if (text.back() == '\'') return 0;
-    int32_t index;
-    if (brain.FindWord(text, index)) return DecodeWordCode(EncodeWordCode(NarrowToWordCode(index)));
+// The code of the first word the tokenizer finds in the word of entry w;
+// 0 when none. A plain word is the first entry that
+// holds it, without a pass of the tokenizer; what a pass finds is kept while
+// it entered no word and no entry moves.
+int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w) {
+  int32_t code = 0;
+  if (brain.CachedFirstCode(w, code)) return code;
+  const std::string& word = brain.Word(w);
+  if (IsPlainWord(word)) {
+    if (word.back() != '\'') {
+      code = w;
+      if (brain.HasRepeatedWords()) brain.FindWord(word, code);
+    }
+    brain.CacheFirstCode(w, code);
+    return code;
   }
-  const std::optional<CodeString> c = TextToCodeString(brain, display, text);
-  return c ? DecodeWordCode(*c) : 0;
+  const int32_t high = brain.Dictionary().High();
+  const bool was_empty = brain.IsDictionaryEmpty();
+  // A copy: the tokenizer may enter words and so move the Dictionary.
+  const std::optional<CodeString> c = TextToCodeString(brain, display, std::string(word));
+  code = c ? DecodeWordCode(*c) : 0;
+  // A refused line ("Dizionario pieno!") is shown again next time.
+  if (c && brain.Dictionary().High() == high && brain.IsDictionaryEmpty() == was_empty) {
+    brain.CacheFirstCode(w, code);
+  }
+  return code;
 }
 
 void RaiseWeight(Brain& brain, Display& display, WordCode w) {
-  const std::string word = brain.Word(w);
-  display.SetStatus("Increasing(\"" + word + "\")...");
-  int32_t t = FirstCode(brain, display, SwapWord(brain, word));
-  if (t == 0) t = FirstCode(brain, display, word);
+  // Kept from one call to the next: the status text is set for every word learned.
+  static thread_local std::string status;
+  status.assign("Increasing(\"").append(brain.Word(w)).append("\")...");
+  display.SetStatus(status);
+  // FirstCode of the word's counterpart when that is a known word (as SwapWord
+  // gives it: the first entry holding it), else of the word itself.
+  int32_t swapped = 0;
+  const std::string* candidate = SwapCandidate(brain, w);
+  int32_t t = candidate && brain.FindWord(*candidate, swapped)
+                  ? FirstCodeOfEntry(brain, display, swapped)
+                  : FirstCodeOfEntry(brain, display, w);
+  if (t == 0) t = FirstCodeOfEntry(brain, display, w);
   // A word the tokenizer makes nothing of (such as "perche'" from an import,
   // which does not normalise) raises its own entry.
   if (t == 0) t = w;
@@ -97,15 +130,15 @@ bool LearnLine(Brain& brain, Display& display, std::string_view text) {
 
 bool IsPresentSentence(const Brain& brain, const CodeString& c) {
   if (IsKnownSentence(brain, c)) return true;
-  // The extra mark in front of the Vocabulary: only a match that starts in it
-  // is new, and such a match ends within the first needle.size() characters.
-  // This is how the empty sentence is always found ("\xFF\xFF\xFF\xFF").
-  std::string needle(kSentenceMark);
-  needle += c;
-  needle += kSentenceMark;
-  std::string head(kSentenceMark);
-  head += brain.Vocabulary().substr(0, needle.size());
-  return head.find(needle) != std::string::npos;
+  // The search runs over "\xFF\xFF" + Vocabulary; a match that starts in the
+  // extra mark is new. At its first character the Vocabulary begins with
+  // c "\xFF\xFF", at its second with "\xFF" c "\xFF\xFF". This is how the
+  // empty sentence is always found.
+  const std::string_view v = brain.Vocabulary();
+  const size_t n = c.size();
+  if (v.size() >= n + 2 && v.substr(0, n) == c && v.substr(n, 2) == kSentenceMark) return true;
+  return v.size() >= n + 3 && v[0] == '\xFF' && v.substr(1, n) == c &&
+         v.substr(n + 1, 2) == kSentenceMark;
 }
 
 bool AddSentence(Brain& brain, Display& display, const CodeString& c) {
@@ -121,7 +154,11 @@ bool AddSentence(Brain& brain, Display& display, const CodeString& c) {
     display.SetStatus("Frase gi\xE0 presente!");
     return true;
   }
-  display.SetStatus("Adding:\"" + CodeStringToText(brain, c) + "\"");
+  static thread_local std::string status;
+  status.assign("Adding:\"");
+  AppendCodeStringText(brain, c, status);
+  status += '"';
+  display.SetStatus(status);
   // After the last sentence was deleted the pointers keep their old first
   // entry; the new sentence is then sentence 1 and takes the single entry.
   if (SentenceCount(brain) == 0) {

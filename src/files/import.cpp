@@ -61,6 +61,8 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   const bool utf8 =
       std::any_of(body.begin(), body.end(), [](char c) { return c & 0x80; }) && IsValidUtf8(body);
   Status result;
+  std::string converted;
+  std::string location;
   while (pos < content.size()) {
     size_t end = content.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = content.size();
@@ -72,7 +74,11 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
     display.ProcessEvents();
     if (progress) progress(pos, size);
 
-    const std::string line = utf8 ? Utf8ToCp1252(raw) : std::string(raw);
+    std::string_view line = raw;
+    if (utf8) {
+      converted = Utf8ToCp1252(raw);
+      line = converted;
+    }
     buffer += ' ';
     buffer += TrimSpaces(line);
     if (!EndsSentence(buffer)) continue;
@@ -89,7 +95,11 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
       ShowError(display, FromOutsideText(e.what()));
     }
     display.AppendDialogueLine(buffer, kImportColour);
-    display.SetStatus("LOC:" + std::to_string(pos / 128 * 128) + "/" + std::to_string(size));
+    location.assign("LOC:")
+        .append(std::to_string(pos / 128 * 128))
+        .append("/")
+        .append(std::to_string(size));
+    display.SetStatus(location);
     buffer.clear();
   }
   display.BusyOff();

@@ -3,35 +3,32 @@
 #include "brain/display.h"
 #include "text/cp1252.h"
 
+void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& out) {
+  const size_t start = out.size();
+  // Every run of spaces directly before a punctuation mark goes: the spaces
+  // written last are taken back when a mark follows them.
+  auto put = [&](char ch) {
+    if (ch == '.' || ch == ',' || ch == '!' || ch == '?' || ch == ';' || ch == ':') {
+      while (out.size() > start && out.back() == ' ') out.pop_back();
+    }
+    out += ch;
+  };
+  for (size_t p = 0; p < c.size(); p += 2) {
+    const std::string_view code = c.substr(p, 2);
+    if (code == kSentenceMark) {
+      put('\n');
+      continue;
+    }
+    put(' ');
+    for (char ch : brain.Word(DecodeWordCode(code))) put(ch);
+  }
+}
+
 std::string CodeStringToText(const Brain& brain, const CodeString& c) {
   std::string text;
   text.reserve(c.size() * 4);
-  for (size_t p = 0; p < c.size(); p += 2) {
-    const std::string_view code = std::string_view(c).substr(p, 2);
-    if (code == kSentenceMark) {
-      text += '\n';
-    } else {
-      text += ' ';
-      text += brain.Word(DecodeWordCode(code));
-    }
-  }
-  // Every run of spaces directly before a punctuation mark goes, as one
-  // RemoveSpaceBefore per mark would leave it, in one pass.
-  std::string glued;
-  glued.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] != ' ') {
-      glued += text[i++];
-      continue;
-    }
-    const size_t end = text.find_first_not_of(' ', i);
-    if (end == std::string::npos ||
-        std::string_view(".!?,;:").find(text[end]) == std::string_view::npos) {
-      glued.append(text, i, (end == std::string::npos ? text.size() : end) - i);
-    }
-    i = end == std::string::npos ? text.size() : end;
-  }
-  return glued;
+  AppendCodeStringText(brain, c, text);
+  return text;
 }
 
 char UpperForCapital(char c) {

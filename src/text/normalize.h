@@ -13,6 +13,8 @@ class Display;
 // glued to the word before it. Throws std::out_of_range for a code outside the
 // Dictionary.
 std::string CodeStringToText(const Brain& brain, const CodeString& c);
+// CodeStringToText(c) appended to out.
+void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& out);
 void Normalize(Display& display, std::string& text);
 // The readable text of sentence i; ". " when there is no sentence i.
 std::string SentenceText(const Brain& brain, Display& display, int16_t i);

@@ -47,14 +47,14 @@ bool EndsWith(const std::string& word, std::string_view ending) {
 }  // namespace
 
 void AddSwapPair(Brain& brain, std::string_view a, std::string_view b) {
-  brain.SwapCandidates.clear();
+  brain.ForgetSwapCandidates();
   brain.SwapIndex = Brain::SwapLookup{};
   brain.SwapTable.push_back({std::string(a), std::string(b)});
   brain.SwapTable.push_back({std::string(b), std::string(a)});
 }
 
 void BuildSwapTable(Brain& brain) {
-  brain.SwapCandidates.clear();
+  brain.ForgetSwapCandidates();
   brain.SwapIndex = Brain::SwapLookup{};
   brain.SwapTable.assign(1, SwapEntry{});
   if (brain.LanguageCode == 0) {
@@ -139,13 +139,23 @@ std::optional<std::string> FindCandidate(const Brain& brain, const std::string& 
 }  // namespace
 
 std::string SwapWord(const Brain& brain, const std::string& word) {
-  auto cached = brain.SwapCandidates.find(word);
-  if (cached == brain.SwapCandidates.end()) {
-    cached = brain.SwapCandidates.emplace(word, FindCandidate(brain, word)).first;
-  }
   // Once an entry has matched, no later entry is tried, even when its
   // candidate is not a known word.
-  const std::optional<std::string>& candidate = cached->second;
+  const std::optional<std::string> candidate = FindCandidate(brain, word);
   int32_t index;
   return candidate && brain.FindWord(*candidate, index) ? *candidate : word;
+}
+
+const std::string* SwapCandidate(const Brain& brain, int32_t index) {
+  const std::string* candidate = nullptr;
+  switch (brain.CachedSwapCandidate(index, candidate)) {
+    case Brain::SwapState::kKnown:
+      return candidate;
+    case Brain::SwapState::kNone:
+      return nullptr;
+    case Brain::SwapState::kUnknown:
+      break;
+  }
+  brain.CacheSwapCandidate(index, FindCandidate(brain, brain.Word(index)));
+  return SwapCandidate(brain, index);
 }

@@ -15,3 +15,7 @@ void AddSwapPair(Brain& brain, std::string_view a, std::string_view b);
 // The counterpart of word if the first matching table entry gives a known
 // word; otherwise word itself.
 std::string SwapWord(const Brain& brain, const std::string& word);
+// The candidate of the first table entry that matches the word of Dictionary
+// entry index, known or not; nullptr when no entry matches. Found once per
+// entry and kept until the entry or the SwapTable changes.
+const std::string* SwapCandidate(const Brain& brain, int32_t index);

@@ -89,8 +89,8 @@ class Differential : public ::testing::TestWithParam<int> {
     words_ = Words(lines_);
     // Words an import (which does not normalise) may learn: apostrophes at
     // the end, "po'" inside a word, capitals, brackets and quotes.
-    for (const char* w : {"perche'", "e'", "po'", "un", "po'co", "l'amico", "CIAO", "(io",
-                          "tu)", "\"si'\"", "sara'", "dell'", "quell'anno"}) {
+    for (const char* w : {"perche'", "e'", "po'", "un", "po'co", "l'amico", "CIAO", "(io", "tu)",
+                          "\"si'\"", "sara'", "dell'", "quell'anno"}) {
       words_.push_back(w);
     }
     dir_ = std::filesystem::temp_directory_path() /
@@ -204,6 +204,58 @@ TEST_P(Differential, ConversationsGiveTheSameBrainAndAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Differential, ::testing::Values(1, 2, 3, 4));
+
+// Learning on Dictionaries that only a file gives: a word held twice, words
+// the tokenizer would change or split (so that raising them tokenizes them),
+// and, in the full one, no room for the word that tokenizing "CIAO" needs.
+TEST(LearningDifferential, LoadedDictionariesWithRepeatsAndNoRoom) {
+  const std::vector<std::string> words = {"io",      "tu",   "io", "CIAO",     "(io",
+                                          "perche'", "mi",   "ti", "?",        "!",
+                                          "sei",     "sono", "ti", "parlarmi", "parlarti"};
+  for (const int32_t high : {40, kMaxWordIndex}) {
+    SCOPED_TRACE(high);
+    BoundedArray<DictEntry> dictionary(1, high);
+    for (int32_t i = 1; i <= high; ++i) {
+      const size_t k = static_cast<size_t>(i - 1);
+      dictionary[i] = {k < words.size() ? words[k] : "w" + std::to_string(i), i % 7};
+    }
+    std::string vocabulary(kSentenceMark);
+    for (int32_t i = 1; i <= std::min<int32_t>(high, 60); ++i) {
+      vocabulary += EncodeWordCode(static_cast<WordCode>(i));
+      if (i % 5 == 0) vocabulary += kSentenceMark;
+    }
+    vocabulary += kSentenceMark;
+    Side fast, slow;
+    for (Side* side : {&fast, &slow}) {
+      ResetBrain(side->brain, side->display);
+      side->brain.ReplaceTables(dictionary, BoundedArray<int32_t>(1, 1), vocabulary);
+      RebuildPointers(side->brain, side->display, 1);
+    }
+    // Code strings straight from the Dictionary, as the options dialog's
+    // sentences are, then typed lines.
+    for (const std::vector<int> codes : std::vector<std::vector<int>>{
+             {1, 2, 3}, {4, 5, 6}, {9, 10, 11}, {7, 8, 13}, {14, 15, 4}, {3, 3, 4, 6}}) {
+      CodeString c;
+      for (int code : codes) c += EncodeWordCode(static_cast<WordCode>(code));
+      AddSentence(fast.brain, fast.display, c);
+      literal::AddSentence(slow.brain, slow.display, c);
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(fast, slow, "codes"));
+    }
+    for (const char* line : {"io sono qui ?", "tu mi parlarmi !", "CIAO (io perche'", "ti ti ti"}) {
+      LearnLine(fast.brain, fast.display, line);
+      literal::LearnLine(slow.brain, slow.display, line);
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(fast, slow, line));
+    }
+    // A word moves: what was found out about the others must not outlive it.
+    DeleteWord(fast.brain, fast.display, 2);
+    literal::DeleteWord(slow.brain, slow.display, 2);
+    for (const char* line : {"io sono tu", "? ! ?"}) {
+      LearnLine(fast.brain, fast.display, line);
+      literal::LearnLine(slow.brain, slow.display, line);
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(fast, slow, line));
+    }
+  }
+}
 
 }  // namespace
 
