@@ -29,8 +29,18 @@ uint32_t WordIndex::Hash(std::string_view word) {
     h ^= h >> 31;
   }
   if (n > 0) {
-    uint64_t chunk = 0;
-    std::memcpy(&chunk, p, n);
+    // The last one to seven characters, read without a call: two overlapping
+    // four-character reads, or the first, middle and last character.
+    uint64_t chunk;
+    if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      chunk = uint64_t{head} << 32 | tail;
+    } else {
+      chunk = uint64_t{static_cast<uint8_t>(p[0])} << 16 |
+              uint64_t{static_cast<uint8_t>(p[n / 2])} << 8 | static_cast<uint8_t>(p[n - 1]);
+    }
     h = (h ^ chunk) * 0x94D049BB133111EBu;
     h ^= h >> 29;
   }

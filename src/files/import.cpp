@@ -64,8 +64,8 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   std::string converted;
   std::string location;
   while (pos < content.size()) {
-    size_t end = content.find_first_of("\r\n", pos);
-    if (end == std::string::npos) end = content.size();
+    size_t end = pos;
+    while (end < content.size() && content[end] != '\n' && content[end] != '\r') ++end;
     const std::string_view raw = std::string_view(content).substr(pos, end - pos);
     pos = end;
     if (pos < content.size()) {

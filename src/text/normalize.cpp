@@ -1,14 +1,29 @@
 #include "text/normalize.h"
 
+#include <algorithm>
+#include <array>
+
 #include "brain/display.h"
 #include "text/cp1252.h"
+
+namespace {
+
+constexpr std::array<bool, 256> kMarks = [] {
+  std::array<bool, 256> marks{};
+  for (char c : std::string_view(".,!?;:")) marks[static_cast<unsigned char>(c)] = true;
+  return marks;
+}();
+
+bool IsPunctuationMark(char c) { return kMarks[static_cast<unsigned char>(c)]; }
+
+}  // namespace
 
 void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& out) {
   const size_t start = out.size();
   // Every run of spaces directly before a punctuation mark goes: the spaces
   // written last are taken back when a mark follows them.
   auto put = [&](char ch) {
-    if (ch == '.' || ch == ',' || ch == '!' || ch == '?' || ch == ';' || ch == ':') {
+    if (IsPunctuationMark(ch)) {
       while (out.size() > start && out.back() == ' ') out.pop_back();
     }
     out += ch;
@@ -19,8 +34,15 @@ void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& o
       put('\n');
       continue;
     }
+    const std::string& word = brain.Word(DecodeWordCode(code));
+    if (std::none_of(word.begin(), word.end(), [](char ch) { return IsPunctuationMark(ch); })) {
+      // Nothing to take back: the word goes in whole.
+      out += ' ';
+      out += word;
+      continue;
+    }
     put(' ');
-    for (char ch : brain.Word(DecodeWordCode(code))) put(ch);
+    for (char ch : word) put(ch);
   }
 }
 

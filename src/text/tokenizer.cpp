@@ -42,10 +42,10 @@ struct WordStep {
 struct Scratch {
   std::string prepared;
   std::string arena;
-  std::string open;
   std::vector<WordStep> steps;
   std::vector<int32_t> indexes;
   std::vector<std::string_view> new_words;
+  std::vector<int32_t> new_indexes;
 };
 
 Scratch& TheScratch() {
@@ -53,36 +53,44 @@ Scratch& TheScratch() {
   return scratch;
 }
 
+// Lowered, every run of spaces made one space, a space added at the end, and
+// the spaces on either side of an apostrophe taken out, in one pass; then
+// "po'" gains a space.
 void Prepare(std::string_view text, std::string& s) {
   const size_t first = text.find_first_not_of(' ');
-  // Lowered, and every run of spaces made one space, in one pass.
   s.resize(text.size() + 1);
-  char* out = s.data();
+  char* const begin = s.data();
+  char* out = begin;
+  bool apostrophe = false;
+  auto put_space = [&] {
+    if (out != begin && (out[-1] == ' ' || out[-1] == '\'')) return;
+    *out++ = ' ';
+  };
   if (first != std::string_view::npos) {
     const size_t last = text.find_last_not_of(' ');
-    bool after_space = false;
     for (size_t i = first; i <= last; ++i) {
       const char c = text[i];
-      if (c == ' ' && after_space) continue;
-      after_space = c == ' ';
+      if (c == ' ') {
+        put_space();
+        continue;
+      }
+      if (c == '\'') {
+        apostrophe = true;
+        if (out != begin && out[-1] == ' ') --out;
+      }
       *out++ = LowerCp1252(c);
     }
   }
-  *out++ = ' ';
-  s.resize(static_cast<size_t>(out - s.data()));
-  // The apostrophe rules change nothing in a text without one.
-  if (s.find('\'') != std::string::npos) {
-    ReplaceAll(s, " '", "'");
-    ReplaceAll(s, "' ", "'");
-    ReplaceMarked(s, "po'", "po' ");
-  }
+  put_space();
+  s.resize(static_cast<size_t>(out - begin));
+  if (apostrophe) ReplaceMarked(s, "po'", "po' ");
 }
 
 void Scan(const std::string& s, Scratch& scratch) {
-  std::string& open = scratch.open;
   std::vector<WordStep>& steps = scratch.steps;
-  open.clear();
   steps.clear();
+  // The brackets and quotes open at this point, as a set of characters.
+  std::string open;
   // No character adds more than two to the arena.
   scratch.arena.resize(2 * s.size());
   char* const arena = scratch.arena.data();
@@ -95,9 +103,14 @@ void Scan(const std::string& s, Scratch& scratch) {
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
     const char c = s[i];
-    switch (ClassOf(c)) {
+    const CharClass kind = ClassOf(c);
+    // Most characters are letters: they join the word at once.
+    if (kind == CharClass::kWord) {
+      arena[end++] = c;
+      continue;
+    }
+    switch (kind) {
       case CharClass::kWord:
-        arena[end++] = c;
         break;
       case CharClass::kPunctuation:
         if (open.empty()) {
@@ -158,8 +171,8 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
     return std::string_view(scratch.arena).substr(step.start, step.size);
   };
 
-  // Each step's index, or -1 for a word the line enters; the words are looked
-  // up once, and the line is refused before anything is entered.
+  // Each step's index, or -1 - k for the k-th word the line enters; the words
+  // are looked up once, and the line is refused before anything is entered.
   std::vector<int32_t>& indexes = scratch.indexes;
   std::vector<std::string_view>& new_words = scratch.new_words;
   indexes.resize(steps.size());
@@ -167,10 +180,10 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string_view word = word_of(steps[i]);
     if (brain.FindWord(word, indexes[i])) continue;
-    indexes[i] = -1;
-    if (std::find(new_words.begin(), new_words.end(), word) == new_words.end()) {
-      new_words.push_back(word);
-    }
+    const auto k = static_cast<int32_t>(std::find(new_words.begin(), new_words.end(), word) -
+                                        new_words.begin());
+    if (k == static_cast<int32_t>(new_words.size())) new_words.push_back(word);
+    indexes[i] = -1 - k;
   }
   if (!new_words.empty()) {
     const int64_t high = brain.Dictionary().High();
@@ -183,10 +196,19 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
     }
   }
 
+  std::vector<int32_t>& new_indexes = scratch.new_indexes;
+  new_indexes.clear();
   CodeString result;
   result.reserve(steps.size() * 2);
   for (size_t i = 0; i < steps.size(); ++i) {
-    const int32_t word_index = indexes[i] >= 0 ? indexes[i] : AddWord(brain, word_of(steps[i]));
+    int32_t word_index = indexes[i];
+    if (word_index < 0) {
+      // Entered at its first step; no word entered since can be the same.
+      const auto k = static_cast<size_t>(-1 - word_index);
+      if (k == new_indexes.size())
+        new_indexes.push_back(brain.AppendWord(std::string(new_words[k])));
+      word_index = new_indexes[k];
+    }
     if (!steps[i].emit) continue;
     const auto bits = static_cast<uint16_t>(NarrowToWordCode(word_index));
     result += static_cast<char>(bits & 0xFF);

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "brain/headless_display.h"
+#include "reference/literal.h"
 
 namespace {
 
 // The words of a CodeString, as the Dictionary holds them.
 std::vector<std::string> Words(const Brain& brain, const CodeString& c) {
   std::vector<std::string> words;
-  for (size_t p = 0; p < c.size(); p += 2) words.push_back(brain.Word(DecodeWordCode(c.substr(p, 2))));
+  for (size_t p = 0; p < c.size(); p += 2)
+    words.push_back(brain.Word(DecodeWordCode(c.substr(p, 2))));
   return words;
 }
 
@@ -112,4 +115,24 @@ TEST(TextToCodeString, RefusesALineThatWouldOverflowTheDictionary) {
   ASSERT_TRUE(codes.has_value());
   EXPECT_EQ(DecodeWordCode(codes->substr(2)), 32767);
   EXPECT_EQ(TextToCodeString(brain, display, "ancora"), std::nullopt);
+}
+
+// Random text over the characters the scan treats apart (spaces, marks,
+// brackets, quotes, apostrophes, "po'", capitals) against the literal
+// tokenizer, on two brains that keep every word they enter.
+TEST(TextToCodeString, SameCodesAndWordsAsTheLiteralScan) {
+  const std::string alphabet = "abpoPO  '''.,!?;:()[]{}\"\"\t\xC0\xE0\x8A";
+  std::mt19937 rng(11);
+  HeadlessDisplay fast_display, slow_display;
+  Brain fast, slow;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const size_t length = rng() % 24;
+    for (size_t k = 0; k < length; ++k) text += alphabet[rng() % alphabet.size()];
+    if (rng() % 4 == 0) text.insert(rng() % (text.size() + 1), "po'");
+    ASSERT_EQ(TextToCodeString(fast, fast_display, text),
+              literal::TextToCodeString(slow, slow_display, text))
+        << text;
+  }
+  EXPECT_EQ(fast.Dictionary(), slow.Dictionary());
 }
