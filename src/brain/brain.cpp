@@ -62,7 +62,11 @@ bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view
   for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
     const uint64_t slot = slots_[i];
     if (slot == kFree) return false;
-    if (HashOf(slot) == hash && dictionary[IndexOf(slot)].Word == word) {
+    if (HashOf(slot) != hash) continue;
+    // Every index in the table names an entry of the Dictionary.
+    const std::string& held =
+        dictionary.Items()[static_cast<size_t>(IndexOf(slot) - dictionary.Low())].Word;
+    if (held.size() == word.size() && std::memcmp(held.data(), word.data(), word.size()) == 0) {
       index = IndexOf(slot);
       return true;
     }
@@ -145,14 +149,6 @@ void Brain::RebuildIndexes() {
   ++first_code_generation_;
 }
 
-Brain::SwapState Brain::CachedSwapCandidate(int32_t index, const std::string*& candidate) const {
-  const int32_t slot = CacheOf(index).swap;
-  if (slot == kSwapUnknown) return SwapState::kUnknown;
-  if (slot == kSwapNone) return SwapState::kNone;
-  candidate = &swap_texts_[static_cast<size_t>(slot)];
-  return SwapState::kKnown;
-}
-
 void Brain::CacheSwapCandidate(int32_t index, std::optional<std::string> candidate) const {
   // Texts of entries that have gone stay behind; past a bound they are
   // dropped with every candidate, to be found again when asked for.
@@ -169,19 +165,7 @@ void Brain::CacheSwapCandidate(int32_t index, std::optional<std::string> candida
 void Brain::ForgetSwapCandidates() const {
   for (EntryCache& cache : entry_cache_) cache.swap = kSwapUnknown;
   swap_texts_.clear();
-}
-
-bool Brain::CachedFirstCode(int32_t index, int32_t& code) const {
-  const EntryCache& cache = CacheOf(index);
-  if (cache.generation != first_code_generation_) return false;
-  code = cache.first_code;
-  return true;
-}
-
-void Brain::CacheFirstCode(int32_t index, int32_t code) const {
-  EntryCache& cache = CacheOf(index);
-  cache.generation = first_code_generation_;
-  cache.first_code = code;
+  ++first_code_generation_;
 }
 
 bool Brain::IsUsed(int32_t index) const {

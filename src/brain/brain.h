@@ -162,6 +162,9 @@ class Brain {
   // replaced. Kept only when finding it entered no word.
   bool CachedFirstCode(int32_t index, int32_t& code) const;
   void CacheFirstCode(int32_t index, int32_t code) const;
+  // The entry whose weight learning entry index raises, on the same terms.
+  bool CachedRaiseTarget(int32_t index, int32_t& target) const;
+  void CacheRaiseTarget(int32_t index, int32_t target) const;
   // The SwapTable arranged for lookups, made by SwapWord when first needed.
   struct SwapLookup {
     bool ready = false;
@@ -171,6 +174,10 @@ class Brain {
     // order; entries with an ending shorter than two are tried for every word.
     std::unordered_map<uint16_t, std::vector<uint32_t>> by_last_two;
     std::vector<uint32_t> any_word;
+    // Quick refusals, so that most words skip both maps: a bit per hash
+    // value of the whole words, and a bit per last two characters of an ending.
+    std::vector<bool> whole_hashes;
+    std::vector<bool> last_twos;
   };
   mutable SwapLookup SwapIndex;
   int32_t LanguageCode = 0;
@@ -200,9 +207,12 @@ class Brain {
   struct EntryCache {
     // kSwapUnknown, kSwapNone, or the candidate's place in swap_texts_.
     int32_t swap = kSwapUnknown;
-    // first_code holds while generation equals first_code_generation_.
+    // first_code holds while generation equals first_code_generation_, and
+    // raise_target while target_generation does.
     uint32_t generation = 0;
     int32_t first_code = 0;
+    uint32_t target_generation = 0;
+    int32_t raise_target = 0;
   };
   EntryCache& CacheOf(int32_t index) const {
     return entry_cache_[static_cast<size_t>(index - dictionary_.Low())];
@@ -210,8 +220,8 @@ class Brain {
   mutable std::vector<EntryCache> entry_cache_;
   mutable std::vector<std::string> swap_texts_;
   // Moves every time an entry changes its index, which may change the first
-  // code of any word.
-  uint32_t first_code_generation_ = 1;
+  // code of any word, and when the SwapTable changes.
+  mutable uint32_t first_code_generation_ = 1;
 };
 
 void ResetBrain(Brain& brain, Display& display);
@@ -223,3 +233,38 @@ CodeString tkGetSentence(const Brain& brain, Display& display, int16_t i);
 int32_t TopWeightIndex(const Brain& brain);
 // True when "\xFF\xFF" c "\xFF\xFF" occurs in the Vocabulary: c is a learned sentence.
 bool IsKnownSentence(const Brain& brain, const CodeString& c);
+
+inline Brain::SwapState Brain::CachedSwapCandidate(int32_t index,
+                                                   const std::string*& candidate) const {
+  const int32_t slot = CacheOf(index).swap;
+  if (slot == kSwapUnknown) return SwapState::kUnknown;
+  if (slot == kSwapNone) return SwapState::kNone;
+  candidate = &swap_texts_[static_cast<size_t>(slot)];
+  return SwapState::kKnown;
+}
+
+inline bool Brain::CachedFirstCode(int32_t index, int32_t& code) const {
+  const EntryCache& cache = CacheOf(index);
+  if (cache.generation != first_code_generation_) return false;
+  code = cache.first_code;
+  return true;
+}
+
+inline void Brain::CacheFirstCode(int32_t index, int32_t code) const {
+  EntryCache& cache = CacheOf(index);
+  cache.generation = first_code_generation_;
+  cache.first_code = code;
+}
+
+inline bool Brain::CachedRaiseTarget(int32_t index, int32_t& target) const {
+  const EntryCache& cache = CacheOf(index);
+  if (cache.target_generation != first_code_generation_) return false;
+  target = cache.raise_target;
+  return true;
+}
+
+inline void Brain::CacheRaiseTarget(int32_t index, int32_t target) const {
+  EntryCache& cache = CacheOf(index);
+  cache.target_generation = first_code_generation_;
+  cache.raise_target = target;
+}

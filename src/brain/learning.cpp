@@ -48,7 +48,7 @@ bool IsPlainWord(const std::string& text) {
 // 0 when none. A plain word is the first entry that
 // holds it, without a pass of the tokenizer; what a pass finds is kept while
 // it entered no word and no entry moves.
-int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w) {
+int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settled) {
   int32_t code = 0;
   if (brain.CachedFirstCode(w, code)) return code;
   const std::string& word = brain.Word(w);
@@ -64,12 +64,41 @@ int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w) {
   const bool was_empty = brain.IsDictionaryEmpty();
   // A copy: the tokenizer may enter words and so move the Dictionary.
   const std::optional<CodeString> c = TextToCodeString(brain, display, std::string(word));
-  code = c ? DecodeWordCode(*c) : 0;
-  // A refused line ("Dizionario pieno!") is shown again next time.
-  if (c && brain.Dictionary().High() == high && brain.IsDictionaryEmpty() == was_empty) {
+  // A refused word ("Dizionario pieno!") is shown again next time.
+  if (!c) {
+    settled = false;
+    return 0;
+  }
+  code = DecodeWordCode(*c);
+  // Words it entered are found the next time, with the same code.
+  if (brain.Dictionary().High() == high && brain.IsDictionaryEmpty() == was_empty) {
     brain.CacheFirstCode(w, code);
   }
   return code;
+}
+
+// The entry whose weight learning w raises: FirstCode of the word's
+// counterpart when that is a known word (as SwapWord gives it: the first
+// entry holding it), else of the word itself; w when both give nothing.
+int32_t RaiseTarget(Brain& brain, Display& display, int32_t w) {
+  int32_t t = 0;
+  if (brain.CachedRaiseTarget(w, t)) return t;
+  // Kept unless a word was refused or the counterpart may yet become known.
+  bool settled = true;
+  int32_t swapped = 0;
+  const std::string* candidate = SwapCandidate(brain, w);
+  if (candidate && brain.FindWord(*candidate, swapped)) {
+    t = FirstCodeOfEntry(brain, display, swapped, settled);
+  } else {
+    settled = candidate == nullptr;
+    t = FirstCodeOfEntry(brain, display, w, settled);
+  }
+  if (t == 0) t = FirstCodeOfEntry(brain, display, w, settled);
+  // A word the tokenizer makes nothing of (such as "perche'" from an import,
+  // which does not normalise) raises its own entry.
+  if (t == 0) t = w;
+  if (settled) brain.CacheRaiseTarget(w, t);
+  return t;
 }
 
 void RaiseWeight(Brain& brain, Display& display, WordCode w) {
@@ -77,17 +106,7 @@ void RaiseWeight(Brain& brain, Display& display, WordCode w) {
   static thread_local std::string status;
   status.assign("Increasing(\"").append(brain.Word(w)).append("\")...");
   display.SetStatus(status);
-  // FirstCode of the word's counterpart when that is a known word (as SwapWord
-  // gives it: the first entry holding it), else of the word itself.
-  int32_t swapped = 0;
-  const std::string* candidate = SwapCandidate(brain, w);
-  int32_t t = candidate && brain.FindWord(*candidate, swapped)
-                  ? FirstCodeOfEntry(brain, display, swapped)
-                  : FirstCodeOfEntry(brain, display, w);
-  if (t == 0) t = FirstCodeOfEntry(brain, display, w);
-  // A word the tokenizer makes nothing of (such as "perche'" from an import,
-  // which does not normalise) raises its own entry.
-  if (t == 0) t = w;
+  const int32_t t = RaiseTarget(brain, display, w);
   const int64_t factor = static_cast<int64_t>(brain.Word(t).size()) + 1;
   int64_t raised = int64_t{brain.Weight(t)} * factor + 1;
   if (raised > std::numeric_limits<int32_t>::max() ||

@@ -20,13 +20,23 @@ bool IsPunctuationMark(char c) { return kMarks[static_cast<unsigned char>(c)]; }
 
 void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& out) {
   const size_t start = out.size();
+  // A space before every word, a line end for every mark: the text's length
+  // before the spaces in front of punctuation go.
+  size_t length = 0;
+  for (size_t p = 0; p < c.size(); p += 2) {
+    const std::string_view code = c.substr(p, 2);
+    length += code == kSentenceMark ? 1 : 1 + brain.Word(DecodeWordCode(code)).size();
+  }
+  out.resize(start + length);
+  char* const first = out.data() + start;
+  char* end = first;
   // Every run of spaces directly before a punctuation mark goes: the spaces
   // written last are taken back when a mark follows them.
   auto put = [&](char ch) {
     if (IsPunctuationMark(ch)) {
-      while (out.size() > start && out.back() == ' ') out.pop_back();
+      while (end > first && end[-1] == ' ') --end;
     }
-    out += ch;
+    *end++ = ch;
   };
   for (size_t p = 0; p < c.size(); p += 2) {
     const std::string_view code = c.substr(p, 2);
@@ -34,16 +44,10 @@ void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& o
       put('\n');
       continue;
     }
-    const std::string& word = brain.Word(DecodeWordCode(code));
-    if (std::none_of(word.begin(), word.end(), [](char ch) { return IsPunctuationMark(ch); })) {
-      // Nothing to take back: the word goes in whole.
-      out += ' ';
-      out += word;
-      continue;
-    }
     put(' ');
-    for (char ch : word) put(ch);
+    for (char ch : brain.Word(DecodeWordCode(code))) put(ch);
   }
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string CodeStringToText(const Brain& brain, const CodeString& c) {

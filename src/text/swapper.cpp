@@ -73,12 +73,20 @@ uint16_t LastTwo(std::string_view text) {
 
 bool IsEnding(const SwapEntry& entry) { return !entry.Word1.empty() && entry.Word1[0] == '*'; }
 
+constexpr uint32_t kHashBits = 4096;
+
+uint32_t HashBit(std::string_view word) { return WordIndex::Hash(word) % kHashBits; }
+
 void BuildLookup(const Brain& brain) {
   Brain::SwapLookup& lookup = brain.SwapIndex;
+  lookup.whole_hashes.assign(kHashBits, false);
+  lookup.last_twos.assign(65536, false);
   for (uint32_t e = 0; e < brain.SwapTable.size(); ++e) {
     const SwapEntry& entry = brain.SwapTable[e];
     lookup.whole.emplace(entry.Word1, e);
     lookup.whole.emplace(entry.Word2, e);
+    lookup.whole_hashes[HashBit(entry.Word1)] = true;
+    lookup.whole_hashes[HashBit(entry.Word2)] = true;
     if (!IsEnding(entry)) continue;
     const std::string_view x = std::string_view(entry.Word1).substr(1);
     const std::string_view y =
@@ -88,6 +96,7 @@ void BuildLookup(const Brain& brain) {
       continue;
     }
     for (const std::string_view ending : {x, y}) {
+      lookup.last_twos[LastTwo(ending)] = true;
       auto& list = lookup.by_last_two[LastTwo(ending)];
       if (list.empty() || list.back() != e) list.push_back(e);
     }
@@ -112,7 +121,9 @@ std::optional<std::string> FindCandidate(const Brain& brain, const std::string& 
   const Brain::SwapLookup& lookup = brain.SwapIndex;
   uint32_t first = static_cast<uint32_t>(brain.SwapTable.size());
   std::optional<std::string> candidate;
-  if (const auto found = lookup.whole.find(word); found != lookup.whole.end()) {
+  const auto found =
+      lookup.whole_hashes[HashBit(word)] ? lookup.whole.find(word) : lookup.whole.end();
+  if (found != lookup.whole.end()) {
     first = found->second;
     const SwapEntry& entry = brain.SwapTable[first];
     candidate = word == entry.Word1 ? entry.Word2 : entry.Word1;
@@ -120,7 +131,7 @@ std::optional<std::string> FindCandidate(const Brain& brain, const std::string& 
   // An ending entry before the first whole match takes it, in table order.
   static const std::vector<uint32_t> kNone;
   const std::vector<uint32_t>* by_last = &kNone;
-  if (word.size() >= 2) {
+  if (word.size() >= 2 && lookup.last_twos[LastTwo(word)]) {
     if (const auto found = lookup.by_last_two.find(LastTwo(word));
         found != lookup.by_last_two.end()) {
       by_last = &found->second;
