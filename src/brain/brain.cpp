@@ -79,10 +79,10 @@ void WordIndex::Place(uint64_t slot) {
   slots_[i] = slot;
 }
 
-void WordIndex::Grow() {
+void WordIndex::Grow(size_t expected) {
   const std::vector<uint64_t> old = std::move(slots_);
   const size_t count = count_;
-  Clear(std::max<size_t>(count + 1, old.size()));
+  Clear(expected);
   for (uint64_t slot : old) {
     if (slot != kFree) Place(slot);
   }
@@ -90,7 +90,7 @@ void WordIndex::Grow() {
 }
 
 void WordIndex::Insert(const BoundedArray<DictEntry>& dictionary, int32_t index) {
-  if (2 * (count_ + 1) > slots_.size()) Grow();
+  if (2 * (count_ + 1) > slots_.size()) Grow(std::max<size_t>(count_ + 1, slots_.size()));
   Place(MakeSlot(Hash(dictionary[index].Word), index));
   ++count_;
 }
@@ -115,6 +115,10 @@ void WordIndex::Erase(const BoundedArray<DictEntry>& dictionary, int32_t index) 
   }
   slots_[hole] = kFree;
   --count_;
+}
+
+void WordIndex::Reserve(size_t count) {
+  if (2 * count > slots_.size()) Grow(count);
 }
 
 void WordIndex::Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to) {
@@ -240,6 +244,13 @@ int32_t Brain::AppendWord(std::string word) {
   if (!dictionary_[high].Word.empty()) word_index_.Insert(dictionary_, high);
   RefreshTopWeight(high);
   return high;
+}
+
+void Brain::ReserveWords(size_t count) {
+  dictionary_.Reserve(count);
+  top_weights_.reserve(count);
+  entry_cache_.reserve(count);
+  word_index_.Reserve(count);
 }
 
 void Brain::MoveLastWordOver(int32_t w) {

@@ -55,6 +55,8 @@ class WordIndex {
   void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // The slot of entry from (still holding its word) now names entry to.
   void Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to);
+  // Room for count words without growing again.
+  void Reserve(size_t count);
 
   static uint32_t Hash(std::string_view word);
 
@@ -71,7 +73,7 @@ class WordIndex {
   size_t Home(uint32_t hash) const { return hash & (slots_.size() - 1); }
   size_t SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const;
   void Place(uint64_t slot);
-  void Grow();
+  void Grow(size_t expected);
 
   std::vector<uint64_t> slots_;
   size_t count_ = 0;
@@ -113,6 +115,8 @@ class Brain {
   // Enters a word that is not yet known at the top (reusing the entry of an
   // empty dictionary) and returns its index. Its weight is left as it is.
   int32_t AppendWord(std::string word);
+  // Room for count Dictionary entries in all, before many words are entered.
+  void ReserveWords(size_t count);
   // Copies the last entry over entry w, rewrites the last entry's aligned codes
   // in the Vocabulary to w, and drops the last entry. The caller has checked
   // that no sentence uses w. The only entry of the table is emptied instead.

@@ -1,5 +1,6 @@
 #include "brain/learning.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -102,10 +103,17 @@ int32_t RaiseTarget(Brain& brain, Display& display, int32_t w) {
 }
 
 void RaiseWeight(Brain& brain, Display& display, WordCode w) {
-  // Kept from one call to the next: the status text is set for every word learned.
-  static thread_local std::string status;
-  status.assign("Increasing(\"").append(brain.Word(w)).append("\")...");
-  display.SetStatus(status);
+  {
+    // Kept from one call to the next: the status text is set for every word learned.
+    static thread_local std::string status;
+    const std::string& word = brain.Word(w);
+    constexpr std::string_view kBefore = "Increasing(\"", kAfter = "\")...";
+    status.resize(kBefore.size() + word.size() + kAfter.size());
+    char* out = std::copy(kBefore.begin(), kBefore.end(), status.data());
+    out = std::copy(word.begin(), word.end(), out);
+    std::copy(kAfter.begin(), kAfter.end(), out);
+    display.SetStatus(status);
+  }
   const int32_t t = RaiseTarget(brain, display, w);
   const int64_t factor = static_cast<int64_t>(brain.Word(t).size()) + 1;
   int64_t raised = int64_t{brain.Weight(t)} * factor + 1;

@@ -60,6 +60,9 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   const std::string_view body = std::string_view(content).substr(pos);
   const bool utf8 =
       std::any_of(body.begin(), body.end(), [](char c) { return c & 0x80; }) && IsValidUtf8(body);
+  // A word is entered for every few characters of a new text, up to a full Dictionary.
+  brain.ReserveWords(std::min<size_t>(
+      kMaxWordIndex + 1, static_cast<size_t>(brain.Dictionary().Count()) + content.size() / 16));
   Status result;
   std::string converted;
   std::string location;

@@ -20,16 +20,18 @@ bool IsPunctuationMark(char c) { return kMarks[static_cast<unsigned char>(c)]; }
 
 void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& out) {
   const size_t start = out.size();
-  // A space before every word, a line end for every mark: the text's length
-  // before the spaces in front of punctuation go.
-  size_t length = 0;
-  for (size_t p = 0; p < c.size(); p += 2) {
-    const std::string_view code = c.substr(p, 2);
-    length += code == kSentenceMark ? 1 : 1 + brain.Word(DecodeWordCode(code)).size();
-  }
-  out.resize(start + length);
-  char* const first = out.data() + start;
+  // Written in place; room for words of eight characters on average, made
+  // larger when a longer one comes.
+  out.resize(start + c.size() * 5);
+  char* first = out.data() + start;
   char* end = first;
+  auto room = [&](size_t needed) {
+    const size_t used = static_cast<size_t>(end - first);
+    if (start + used + needed <= out.size()) return;
+    out.resize(2 * (start + used + needed));
+    first = out.data() + start;
+    end = first + used;
+  };
   // Every run of spaces directly before a punctuation mark goes: the spaces
   // written last are taken back when a mark follows them.
   auto put = [&](char ch) {
@@ -41,11 +43,14 @@ void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& o
   for (size_t p = 0; p < c.size(); p += 2) {
     const std::string_view code = c.substr(p, 2);
     if (code == kSentenceMark) {
+      room(1);
       put('\n');
       continue;
     }
+    const std::string& word = brain.Word(DecodeWordCode(code));
+    room(word.size() + 1);
     put(' ');
-    for (char ch : brain.Word(DecodeWordCode(code))) put(ch);
+    for (char ch : word) put(ch);
   }
   out.resize(static_cast<size_t>(end - out.data()));
 }

@@ -27,6 +27,15 @@ constexpr std::array<CharClass, 256> kClasses = [] {
 
 CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
+// Every character in lower case, space and apostrophe as 0 (Prepare treats them apart).
+const std::array<char, 256> kLowered = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = LowerCp1252(static_cast<char>(c));
+  table[static_cast<unsigned char>(' ')] = 0;
+  table[static_cast<unsigned char>('\'')] = 0;
+  return table;
+}();
+
 // One AddWord call of the scan: emitted words give a code, a punctuation
 // mark is also entered the moment it is met, before its code is emitted.
 // The words lie one after another in the scan's arena.
@@ -68,8 +77,15 @@ void Prepare(std::string_view text, std::string& s) {
   };
   if (first != std::string_view::npos) {
     const size_t last = text.find_last_not_of(' ');
+    const char* const in = text.data();
     for (size_t i = first; i <= last; ++i) {
-      const char c = text[i];
+      const char c = in[i];
+      const char lowered = kLowered[static_cast<unsigned char>(c)];
+      // NUL characters come here too, and are kept as they are.
+      if (lowered != 0) {
+        *out++ = lowered;
+        continue;
+      }
       if (c == ' ') {
         put_space();
         continue;
@@ -100,16 +116,16 @@ void Scan(const std::string& s, Scratch& scratch) {
   auto emit = [&] {
     if (end > token) steps.push_back({token, end - token, true});
   };
+  const char* const text = s.data();
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
-    const char c = s[i];
-    const CharClass kind = ClassOf(c);
-    // Most characters are letters: they join the word at once.
-    if (kind == CharClass::kWord) {
-      arena[end++] = c;
-      continue;
+    // Most characters are letters: a run of them joins the word at once.
+    while (ClassOf(text[i]) == CharClass::kWord) {
+      arena[end++] = text[i++];
+      if (i == n) return;
     }
-    switch (kind) {
+    const char c = text[i];
+    switch (ClassOf(c)) {
       case CharClass::kWord:
         break;
       case CharClass::kPunctuation:
