@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -249,11 +250,15 @@ void RunImport(benchmark::State& state, size_t sentences, Import import) {
   for (auto _ : state) {
     state.PauseTiming();
     NullDisplay display;
-    Brain brain;
-    ResetBrain(brain, display);
+    auto brain = std::make_unique<Brain>();
+    ResetBrain(*brain, display);
     state.ResumeTiming();
-    import(brain, display, text);
-    state.counters["sentences"] = SentenceCount(brain);
+    import(*brain, display, text);
+    // Freeing the brain is not part of the import.
+    state.PauseTiming();
+    state.counters["sentences"] = SentenceCount(*brain);
+    brain.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -275,11 +280,14 @@ void BM_TokenizeOnly(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     NullDisplay display;
-    Brain brain;
-    ResetBrain(brain, display);
+    auto brain = std::make_unique<Brain>();
+    ResetBrain(*brain, display);
     state.ResumeTiming();
     for (const std::string& s : sentences)
-      benchmark::DoNotOptimize(TextToCodeString(brain, display, s));
+      benchmark::DoNotOptimize(TextToCodeString(*brain, display, s));
+    state.PauseTiming();
+    brain.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_TokenizeOnly)->Iterations(1)->Unit(benchmark::kMillisecond);

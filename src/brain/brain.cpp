@@ -17,6 +17,24 @@ void RandomDraws::Inject(std::vector<float> draws) {
   next_injected_ = 0;
 }
 
+namespace {
+
+// memcmp(a, b, n) == 0 without a call for the short words most are.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n > 8) return std::memcmp(a, b, n) == 0;
+  if (n >= 4) {
+    uint32_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 4);
+    std::memcpy(&b1, b, 4);
+    std::memcpy(&a2, a + n - 4, 4);
+    std::memcpy(&b2, b + n - 4, 4);
+    return a1 == b1 && a2 == b2;
+  }
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+}  // namespace
+
 uint32_t WordIndex::Hash(std::string_view word) {
   // Eight characters at a time, each mixed in with a multiply and a shift.
   uint64_t h = 0x9E3779B97F4A7C15u ^ (word.size() * 0xC2B2AE3D27D4EB4Fu);
@@ -66,7 +84,7 @@ bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view
     // Every index in the table names an entry of the Dictionary.
     const std::string& held =
         dictionary.Items()[static_cast<size_t>(IndexOf(slot) - dictionary.Low())].Word;
-    if (held.size() == word.size() && std::memcmp(held.data(), word.data(), word.size()) == 0) {
+    if (held.size() == word.size() && SameBytes(held.data(), word.data(), word.size())) {
       index = IndexOf(slot);
       return true;
     }

@@ -13,12 +13,6 @@ std::string EncodeWordCode(WordCode code) {
   return std::string{static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
 }
 
-WordCode DecodeWordCode(std::string_view s) {
-  const auto lo = static_cast<uint8_t>(s.size() > 0 ? s[0] : 0);
-  const auto hi = static_cast<uint8_t>(s.size() > 1 ? s[1] : 0);
-  return static_cast<WordCode>(static_cast<uint16_t>(lo | (hi << 8)));
-}
-
 int32_t CountAligned(std::string_view find, std::string_view text) {
   int32_t count = 0;
   for (size_t p = text.find(find); p != std::string_view::npos; p = text.find(find, p + 1)) {

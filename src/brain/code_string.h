@@ -22,7 +22,11 @@ WordCode NarrowToWordCode(int32_t index);
 
 std::string EncodeWordCode(WordCode code);
 // Reads the first two characters; missing characters count as code 0.
-WordCode DecodeWordCode(std::string_view s);
+inline WordCode DecodeWordCode(std::string_view s) {
+  const auto lo = static_cast<uint8_t>(s.size() > 0 ? s[0] : 0);
+  const auto hi = static_cast<uint8_t>(s.size() > 1 ? s[1] : 0);
+  return static_cast<WordCode>(static_cast<uint16_t>(lo | (hi << 8)));
+}
 
 // Aligned (even-offset) occurrences of find in text; overlapping hits count.
 int32_t CountAligned(std::string_view find, std::string_view text);
