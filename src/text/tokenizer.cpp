@@ -27,10 +27,12 @@ constexpr std::array<CharClass, 256> kClasses = [] {
 
 CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
-// Every character in lower case.
+// Every character in lower case, space and apostrophe as 0 (Prepare treats them apart).
 const std::array<char, 256> kLowered = [] {
   std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = LowerCp1252(static_cast<char>(c));
+  table[static_cast<unsigned char>(' ')] = 0;
+  table[static_cast<unsigned char>('\'')] = 0;
   return table;
 }();
 
@@ -65,31 +67,38 @@ Scratch& TheScratch() {
 // "po'" gains a space.
 void Prepare(std::string_view text, std::string& s) {
   const size_t first = text.find_first_not_of(' ');
-  // Written after a first character that is neither space nor apostrophe, so
-  // that every character has one before it; it goes at the end.
-  s.resize(text.size() + 2);
-  s[0] = 'x';
-  char* out = s.data() + 1;
+  s.resize(text.size() + 1);
+  char* const begin = s.data();
+  char* out = begin;
   bool apostrophe = false;
-  // Without a branch per character: a space after a space or an apostrophe
-  // is written but not kept, an apostrophe takes back the space before it.
-  auto put = [&](char c) {
-    const bool space = c == ' ';
-    const bool quote = c == '\'';
-    const char last = out[-1];
-    out -= static_cast<int>(quote & (last == ' '));
-    *out = kLowered[static_cast<unsigned char>(c)];
-    out += static_cast<int>(!(space & ((last == ' ') | (last == '\''))));
-    apostrophe |= quote;
+  auto put_space = [&] {
+    if (out != begin && (out[-1] == ' ' || out[-1] == '\'')) return;
+    *out++ = ' ';
   };
   if (first != std::string_view::npos) {
     const size_t last = text.find_last_not_of(' ');
     const char* const in = text.data();
-    for (size_t i = first; i <= last; ++i) put(in[i]);
+    for (size_t i = first; i <= last; ++i) {
+      const char c = in[i];
+      const char lowered = kLowered[static_cast<unsigned char>(c)];
+      // NUL characters come here too, and are kept as they are.
+      if (lowered != 0) {
+        *out++ = lowered;
+        continue;
+      }
+      if (c == ' ') {
+        put_space();
+        continue;
+      }
+      if (c == '\'') {
+        apostrophe = true;
+        if (out != begin && out[-1] == ' ') --out;
+      }
+      *out++ = LowerCp1252(c);
+    }
   }
-  put(' ');
-  s.resize(static_cast<size_t>(out - s.data()));
-  s.erase(0, 1);
+  put_space();
+  s.resize(static_cast<size_t>(out - begin));
   if (apostrophe) ReplaceMarked(s, "po'", "po' ");
 }
 
@@ -116,39 +125,45 @@ void Scan(const std::string& s, Scratch& scratch) {
       if (i == n) return;
     }
     const char c = text[i];
-    const CharClass kind = ClassOf(c);
-    // Spaces and marks, the common ends of a word, are tested first.
-    if (kind == CharClass::kSpace) {
-      if (!open.empty() && i != n - 1) {
+    switch (ClassOf(c)) {
+      case CharClass::kWord:
+        break;
+      case CharClass::kPunctuation:
+        if (open.empty()) {
+          // The mark is a word of its own, and also starts the next one.
+          emit();
+          token = end;
+          arena[end++] = c;
+          steps.push_back({token, 1, false});
+        } else {
+          arena[end++] = c;
+          arena[end++] = ' ';
+        }
+        break;
+      case CharClass::kQuote:
+        if (open.find('"') != std::string::npos) {
+          std::erase(open, '"');
+        } else {
+          open += '"';
+        }
         arena[end++] = c;
-      } else {
-        emit();
-        token = end;
-      }
-    } else if (kind == CharClass::kPunctuation) {
-      if (open.empty()) {
-        // The mark is a word of its own, and also starts the next one.
-        emit();
-        token = end;
+        break;
+      case CharClass::kOpening:
+        open += c;
         arena[end++] = c;
-        steps.push_back({token, 1, false});
-      } else {
+        break;
+      case CharClass::kClosing:
+        std::erase(open, c == ')' ? '(' : c == ']' ? '[' : '{');
         arena[end++] = c;
-        arena[end++] = ' ';
-      }
-    } else if (kind == CharClass::kQuote) {
-      if (open.find('"') != std::string::npos) {
-        std::erase(open, '"');
-      } else {
-        open += '"';
-      }
-      arena[end++] = c;
-    } else if (kind == CharClass::kOpening) {
-      open += c;
-      arena[end++] = c;
-    } else {
-      std::erase(open, c == ')' ? '(' : c == ']' ? '[' : '{');
-      arena[end++] = c;
+        break;
+      case CharClass::kSpace:
+        if (!open.empty() && i != n - 1) {
+          arena[end++] = c;
+        } else {
+          emit();
+          token = end;
+        }
+        break;
     }
   }
 }
