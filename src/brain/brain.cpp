@@ -74,9 +74,8 @@ void WordIndex::Clear(size_t expected) {
 }
 
 bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
-                     int32_t& index) const {
+                     uint32_t hash, int32_t& index) const {
   if (slots_.empty()) return false;
-  const uint32_t hash = Hash(word);
   for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
     const uint64_t slot = slots_[i];
     if (slot == kFree) return false;
@@ -239,7 +238,12 @@ bool Brain::IsDictionaryEmpty() const {
 }
 
 bool Brain::FindWord(std::string_view word, int32_t& index) const {
-  if (!word.empty() && !has_repeated_words_) return word_index_.Find(dictionary_, word, index);
+  return FindWord(word, WordIndex::Hash(word), index);
+}
+
+bool Brain::FindWord(std::string_view word, uint32_t hash, int32_t& index) const {
+  if (!word.empty() && !has_repeated_words_)
+    return word_index_.Find(dictionary_, word, hash, index);
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
     if (dictionary_[i].Word == word) {
       index = i;

@@ -48,7 +48,17 @@ struct DictEntry {
 class WordIndex {
  public:
   void Clear(size_t expected);
-  bool Find(const BoundedArray<DictEntry>& dictionary, std::string_view word, int32_t& index) const;
+  bool Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+            int32_t& index) const {
+    return Find(dictionary, word, Hash(word), index);
+  }
+  // The same with the word's Hash already known.
+  bool Find(const BoundedArray<DictEntry>& dictionary, std::string_view word, uint32_t hash,
+            int32_t& index) const;
+  // Starts fetching the slot where a search for a word of this hash begins.
+  void Prefetch(uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
+  }
   // The word of entry index is not in the table yet.
   void Insert(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // Entry index, still holding its word, leaves the table.
@@ -110,6 +120,14 @@ class Brain {
   bool IsDictionaryEmpty() const;
   // Lowest index whose Word equals word exactly, or nothing.
   bool FindWord(std::string_view word, int32_t& index) const;
+  // For many lookups in a row: StartFindWord for each word first, so that
+  // the memory they need is on its way, then FindWord with what it returned.
+  uint32_t StartFindWord(std::string_view word) const {
+    const uint32_t hash = WordIndex::Hash(word);
+    word_index_.Prefetch(hash);
+    return hash;
+  }
+  bool FindWord(std::string_view word, uint32_t hash, int32_t& index) const;
   // A loaded file may hold a word in more than one entry.
   bool HasRepeatedWords() const { return has_repeated_words_; }
   // Enters a word that is not yet known at the top (reusing the entry of an

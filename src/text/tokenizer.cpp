@@ -53,6 +53,7 @@ struct Scratch {
   std::string arena;
   std::vector<WordStep> steps;
   std::vector<int32_t> indexes;
+  std::vector<uint32_t> hashes;
   std::vector<std::string_view> new_words;
   std::vector<int32_t> new_indexes;
 };
@@ -193,9 +194,12 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   std::vector<std::string_view>& new_words = scratch.new_words;
   indexes.resize(steps.size());
   new_words.clear();
+  std::vector<uint32_t>& hashes = scratch.hashes;
+  hashes.resize(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string_view word = word_of(steps[i]);
-    if (brain.FindWord(word, indexes[i])) continue;
+    if (brain.FindWord(word, hashes[i], indexes[i])) continue;
     const auto k = static_cast<int32_t>(std::find(new_words.begin(), new_words.end(), word) -
                                         new_words.begin());
     if (k == static_cast<int32_t>(new_words.size())) new_words.push_back(word);
