@@ -76,10 +76,11 @@ void WordIndex::Clear(size_t expected) {
 bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
                      uint32_t hash, int32_t& index) const {
   if (slots_.empty()) return false;
+  const uint32_t tag = hash & 0xFFFF0000u;
   for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
-    const uint64_t slot = slots_[i];
+    const uint32_t slot = slots_[i];
     if (slot == kFree) return false;
-    if (HashOf(slot) != hash) continue;
+    if (TagOf(slot) != tag) continue;
     // Every index in the table names an entry of the Dictionary.
     const std::string& held =
         dictionary.Items()[static_cast<size_t>(IndexOf(slot) - dictionary.Low())].Word;
@@ -90,31 +91,34 @@ bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view
   }
 }
 
-void WordIndex::Place(uint64_t slot) {
-  size_t i = Home(HashOf(slot));
+void WordIndex::Place(uint32_t slot, size_t home) {
+  size_t i = home;
   while (slots_[i] != kFree) i = (i + 1) & (slots_.size() - 1);
   slots_[i] = slot;
 }
 
-void WordIndex::Grow(size_t expected) {
-  const std::vector<uint64_t> old = std::move(slots_);
+void WordIndex::Grow(const BoundedArray<DictEntry>& dictionary, size_t expected) {
+  const std::vector<uint32_t> old = std::move(slots_);
   const size_t count = count_;
   Clear(expected);
-  for (uint64_t slot : old) {
-    if (slot != kFree) Place(slot);
+  for (uint32_t slot : old) {
+    if (slot != kFree) Place(slot, HomeOf(dictionary, slot));
   }
   count_ = count;
 }
 
 void WordIndex::Insert(const BoundedArray<DictEntry>& dictionary, int32_t index) {
-  if (2 * (count_ + 1) > slots_.size()) Grow(std::max<size_t>(count_ + 1, slots_.size()));
-  Place(MakeSlot(Hash(dictionary[index].Word), index));
+  if (2 * (count_ + 1) > slots_.size()) {
+    Grow(dictionary, std::max<size_t>(count_ + 1, slots_.size()));
+  }
+  const uint32_t hash = Hash(dictionary[index].Word);
+  Place(MakeSlot(hash, index), Home(hash));
   ++count_;
 }
 
 size_t WordIndex::SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const {
   size_t i = Home(Hash(dictionary[index].Word));
-  while (IndexOf(slots_[i]) != index || slots_[i] == kFree) i = (i + 1) & (slots_.size() - 1);
+  while (slots_[i] == kFree || IndexOf(slots_[i]) != index) i = (i + 1) & (slots_.size() - 1);
   return i;
 }
 
@@ -124,7 +128,7 @@ void WordIndex::Erase(const BoundedArray<DictEntry>& dictionary, int32_t index) 
   // Later entries of the same run move back into the hole unless their home
   // lies cyclically after it, so that every probe still reaches its entry.
   for (size_t j = (hole + 1) & mask; slots_[j] != kFree; j = (j + 1) & mask) {
-    const size_t home = Home(HashOf(slots_[j]));
+    const size_t home = HomeOf(dictionary, slots_[j]);
     const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
     if (stays) continue;
     slots_[hole] = slots_[j];
@@ -134,13 +138,13 @@ void WordIndex::Erase(const BoundedArray<DictEntry>& dictionary, int32_t index) 
   --count_;
 }
 
-void WordIndex::Reserve(size_t count) {
-  if (2 * count > slots_.size()) Grow(count);
+void WordIndex::Reserve(const BoundedArray<DictEntry>& dictionary, size_t count) {
+  if (2 * count > slots_.size()) Grow(dictionary, count);
 }
 
 void WordIndex::Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to) {
-  uint64_t& slot = slots_[SlotOf(dictionary, from)];
-  slot = MakeSlot(HashOf(slot), to);
+  uint32_t& slot = slots_[SlotOf(dictionary, from)];
+  slot = MakeSlot(slot, to);
 }
 
 Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) {
@@ -272,7 +276,7 @@ void Brain::ReserveWords(size_t count) {
   dictionary_.Reserve(count);
   top_weights_.reserve(count);
   entry_cache_.reserve(count);
-  word_index_.Reserve(count);
+  word_index_.Reserve(dictionary_, count);
 }
 
 void Brain::MoveLastWordOver(int32_t w) {

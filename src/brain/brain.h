@@ -42,9 +42,9 @@ struct DictEntry {
 
 // Finds a Dictionary word's index without a scan: an open-addressing table
 // of indexes, placed by the hash of the word each points at. The words live
-// only in the Dictionary; each slot keeps its word's hash beside the index, so
-// that a probe reads the Dictionary only when the hashes agree, and growing
-// the table reads it not at all.
+// only in the Dictionary; each slot keeps the high half of its word's hash
+// beside the index, so that a probe reads the Dictionary only when those
+// agree. Four bytes a slot keep the table small enough to stay in the cache.
 class WordIndex {
  public:
   void Clear(size_t expected);
@@ -66,26 +66,29 @@ class WordIndex {
   // The slot of entry from (still holding its word) now names entry to.
   void Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to);
   // Room for count words without growing again.
-  void Reserve(size_t count);
+  void Reserve(const BoundedArray<DictEntry>& dictionary, size_t count);
 
   static uint32_t Hash(std::string_view word);
 
  private:
-  // A slot: the word's hash in the high half, its entry index in the low one.
-  static constexpr uint64_t kFree = ~uint64_t{0};
-  static uint64_t MakeSlot(uint32_t hash, int32_t index) {
-    return uint64_t{hash} << 32 | static_cast<uint32_t>(index);
+  // A slot: the high half of the word's hash, then its entry index (at most
+  // 32767, so a free slot's 0xFFFF is no index). A table has at most 65536
+  // slots, so the home of a word comes from the low half of its hash.
+  static constexpr uint32_t kFree = ~uint32_t{0};
+  static uint32_t MakeSlot(uint32_t hash, int32_t index) {
+    return (hash & 0xFFFF0000u) | static_cast<uint16_t>(index);
   }
-  static uint32_t HashOf(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
-  static int32_t IndexOf(uint64_t slot) {
-    return static_cast<int32_t>(static_cast<uint32_t>(slot));
-  }
+  static uint32_t TagOf(uint32_t slot) { return slot & 0xFFFF0000u; }
+  static int32_t IndexOf(uint32_t slot) { return static_cast<int32_t>(slot & 0xFFFFu); }
   size_t Home(uint32_t hash) const { return hash & (slots_.size() - 1); }
+  size_t HomeOf(const BoundedArray<DictEntry>& dictionary, uint32_t slot) const {
+    return Home(Hash(dictionary[IndexOf(slot)].Word));
+  }
   size_t SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const;
-  void Place(uint64_t slot);
-  void Grow(size_t expected);
+  void Place(uint32_t slot, size_t home);
+  void Grow(const BoundedArray<DictEntry>& dictionary, size_t expected);
 
-  std::vector<uint64_t> slots_;
+  std::vector<uint32_t> slots_;
   size_t count_ = 0;
 };
 
