@@ -18,8 +18,8 @@ class BoundedArray {
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   bool Contains(int32_t i) const { return i >= low_ && i <= High(); }
 
-  T& operator[](int32_t i) { return items_.at(Offset(i)); }
-  const T& operator[](int32_t i) const { return items_.at(Offset(i)); }
+  T& operator[](int32_t i) { return items_[Offset(i)]; }
+  const T& operator[](int32_t i) const { return items_[Offset(i)]; }
 
   // A fresh table with these bounds, every entry default-constructed.
   void Redim(int32_t low, int32_t high) {
@@ -40,8 +40,10 @@ class BoundedArray {
 
  private:
   size_t Offset(int32_t i) const {
-    if (i < low_) throw std::out_of_range("indice fuori dai limiti");
-    return static_cast<size_t>(int64_t{i} - low_);
+    // One unsigned comparison catches both sides.
+    const auto offset = static_cast<size_t>(int64_t{i} - low_);
+    if (offset >= items_.size()) throw std::out_of_range("indice fuori dai limiti");
+    return offset;
   }
 
   int32_t low_ = 0;

@@ -1,6 +1,7 @@
 #include "files/import.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -66,9 +67,16 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   Status result;
   std::string converted;
   std::string location;
+  const std::string of_size = "/" + std::to_string(size);
   while (pos < content.size()) {
-    size_t end = pos;
-    while (end < content.size() && content[end] != '\n' && content[end] != '\r') ++end;
+    // The line ends at the first "\n" or "\r".
+    const char* const data = content.data();
+    const void* newline = std::memchr(data + pos, '\n', content.size() - pos);
+    size_t end =
+        newline ? static_cast<size_t>(static_cast<const char*>(newline) - data) : content.size();
+    if (const void* cr = std::memchr(data + pos, '\r', end - pos)) {
+      end = static_cast<size_t>(static_cast<const char*>(cr) - data);
+    }
     const std::string_view raw = std::string_view(content).substr(pos, end - pos);
     pos = end;
     if (pos < content.size()) {
@@ -98,10 +106,7 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
       ShowError(display, FromOutsideText(e.what()));
     }
     display.AppendDialogueLine(buffer, kImportColour);
-    location.assign("LOC:")
-        .append(std::to_string(pos / 128 * 128))
-        .append("/")
-        .append(std::to_string(size));
+    location.assign("LOC:").append(std::to_string(pos / 128 * 128)).append(of_size);
     display.SetStatus(location);
     buffer.clear();
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "brain/display.h"
 #include "text/cp1252.h"
@@ -15,6 +17,23 @@ constexpr std::array<bool, 256> kMarks = [] {
 }();
 
 bool IsPunctuationMark(char c) { return kMarks[static_cast<unsigned char>(c)]; }
+
+// Every punctuation mark is below 0x40, where letters never are: eight
+// characters are tested at a time (a borrow may flag a character above; that
+// only sends a word down the slow way).
+bool HasCharacterBelow0x40(std::string_view word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= word.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, word.data() + i, 8);
+    if ((x - 0x40 * kOnes) & ~x & kHigh) return true;
+  }
+  for (; i < word.size(); ++i) {
+    if (static_cast<unsigned char>(word[i]) < 0x40) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -50,6 +69,12 @@ void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& o
     const std::string& word = brain.Word(DecodeWordCode(code));
     room(word.size() + 1);
     put(' ');
+    if (!HasCharacterBelow0x40(word)) {
+      // No mark in the word: it goes in whole.
+      std::memcpy(end, word.data(), word.size());
+      end += word.size();
+      continue;
+    }
     for (char ch : word) put(ch);
   }
   out.resize(static_cast<size_t>(end - out.data()));
