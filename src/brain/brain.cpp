@@ -35,37 +35,6 @@ bool SameBytes(const char* a, const char* b, size_t n) {
 
 }  // namespace
 
-uint32_t WordIndex::Hash(std::string_view word) {
-  // Eight characters at a time, each mixed in with a multiply and a shift.
-  uint64_t h = 0x9E3779B97F4A7C15u ^ (word.size() * 0xC2B2AE3D27D4EB4Fu);
-  const char* p = word.data();
-  size_t n = word.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, p, 8);
-    h = (h ^ chunk) * 0xBF58476D1CE4E5B9u;
-    h ^= h >> 31;
-  }
-  if (n > 0) {
-    // The last one to seven characters, read without a call: two overlapping
-    // four-character reads, or the first, middle and last character.
-    uint64_t chunk;
-    if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, p, 4);
-      std::memcpy(&tail, p + n - 4, 4);
-      chunk = uint64_t{head} << 32 | tail;
-    } else {
-      chunk = uint64_t{static_cast<uint8_t>(p[0])} << 16 |
-              uint64_t{static_cast<uint8_t>(p[n / 2])} << 8 | static_cast<uint8_t>(p[n - 1]);
-    }
-    h = (h ^ chunk) * 0x94D049BB133111EBu;
-    h ^= h >> 29;
-  }
-  h *= 0xFF51AFD7ED558CCDu;
-  return static_cast<uint32_t>(h >> 32);
-}
-
 void WordIndex::Clear(size_t expected) {
   size_t size = 16;
   while (size < 2 * expected) size *= 2;
