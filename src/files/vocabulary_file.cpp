@@ -1,7 +1,10 @@
 #include "files/vocabulary_file.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -18,6 +21,10 @@ constexpr int32_t kMaxWordLength = 32767;
 constexpr uint64_t kMaxVocabularyLength = std::numeric_limits<int32_t>::max();
 // Bytes of a dictionary entry without its word: weight and word length.
 constexpr uint64_t kEntryBytes = 6;
+// The most a current-layout file can hold up to the end of its Vocabulary
+// (Dictionary 0..32767, pointers 1..32767); later bytes are never needed.
+constexpr uint64_t kMaxFileBytes =
+    12 + 32768 * (kEntryBytes + kMaxWordLength) + 4 + 4 * 32767 + 4 + kMaxVocabularyLength;
 
 // Halves go to the even neighbour: 0.5 gives 0, 1.5 and 2.5 give 2.
 int32_t RoundHalfEven(double x) {
@@ -82,6 +89,41 @@ std::string CheckPointerBounds(int16_t low, int16_t high) {
   return {};
 }
 
+std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
+                        int64_t marks);
+
+// True when every code of vocabulary (of even length, at least one code) is a
+// SentenceMark or in the Dictionary and no two marks stand side by side; counts
+// the marks. The pass has no branches, so that the compiler can run it on many
+// codes at once.
+bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, std::string_view vocabulary,
+                   int64_t& marks) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
+  const size_t codes = vocabulary.size() / 2;
+  const int32_t low = dictionary.Low();
+  if (codes == 0 || dictionary.High() < low) return false;
+  const auto span = static_cast<uint32_t>(dictionary.High() - low);
+  auto is_bad = [&](size_t i, uint32_t next_is_mark) -> uint32_t {
+    const uint32_t code = bytes[2 * i] | uint32_t{bytes[2 * i + 1]} << 8;
+    const uint32_t is_mark = code == 0xFFFF;
+    // The code as a WordCode, inside low..high.
+    const int32_t value = static_cast<int16_t>(code);
+    const uint32_t known = static_cast<uint32_t>(value - low) <= span;
+    return (is_mark & next_is_mark) | ((is_mark | known) ^ 1);
+  };
+  uint32_t bad = 0;
+  uint32_t mark_count = 0;
+  for (size_t i = 0; i + 1 < codes; ++i) {
+    bad |= is_bad(i, (bytes[2 * i + 2] & bytes[2 * i + 3]) == 0xFF);
+    mark_count += (bytes[2 * i] & bytes[2 * i + 1]) == 0xFF;
+  }
+  // The last code has no neighbour after it.
+  bad |= is_bad(codes - 1, 0);
+  mark_count += (bytes[2 * codes - 2] & bytes[2 * codes - 1]) == 0xFF;
+  marks = int64_t{mark_count};
+  return bad == 0;
+}
+
 // Everything a loaded file must satisfy before it may replace the brain, so
 // that chatting, browsing and saving it are safe. pointers is null when the
 // pointers are rebuilt from the Vocabulary.
@@ -94,6 +136,9 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
     return "il vocabolario non inizia e non finisce con il separatore di frase";
   }
   int64_t marks = 0;
+  if (CodesAreSound(dictionary, vocabulary, marks)) return CheckCounts(pointers, vocabulary, marks);
+  // Something is wrong: find the first problem to name it.
+  marks = 0;
   bool after_mark = false;
   for (size_t k = 0; k < vocabulary.size(); k += 2) {
     const auto code = static_cast<WordCode>(static_cast<uint8_t>(vocabulary[k]) |
@@ -112,6 +157,12 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
       }
     }
   }
+  return CheckCounts(pointers, vocabulary, marks);
+}
+
+// What CheckTables asks once every code is sound.
+std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
+                        int64_t marks) {
   const int64_t sentences = marks - 1;
   if (sentences > kMaxSentences) return "il vocabolario contiene pi\xF9 di 32767 frasi";
   if (pointers) {
@@ -128,7 +179,42 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
   return {};
 }
 
-bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
+// The fields of a file read whole into memory, on the terms of FileReader:
+// a read that the rest of the data cannot satisfy fails without reading.
+class MemoryReader {
+ public:
+  explicit MemoryReader(std::string_view data) : data_(data) {}
+  uint64_t Size() const { return data_.size(); }
+  uint64_t Position() const { return position_; }
+  uint64_t Remaining() const { return data_.size() - position_; }
+  bool Read(uint64_t count, std::string& out) {
+    if (count > Remaining()) return false;
+    out.append(data_.data() + position_, count);
+    position_ += count;
+    return true;
+  }
+  bool ReadRaw(void* destination, uint64_t count) {
+    if (count > Remaining()) return false;
+    std::memcpy(destination, data_.data() + position_, count);
+    position_ += count;
+    return true;
+  }
+  bool ReadInt16(int16_t& value) {
+    if (Remaining() < 2) return false;
+    value = static_cast<int16_t>(static_cast<uint16_t>(Byte(0) | Byte(1) << 8));
+    position_ += 2;
+    return true;
+  }
+
+ private:
+  uint32_t Byte(size_t k) const { return static_cast<uint8_t>(data_[position_ + k]); }
+
+  std::string_view data_;
+  uint64_t position_ = 0;
+};
+
+template <typename Reader>
+bool ReadLong(Reader& reader, int32_t& value, bool& negative) {
   char bytes[4];
   negative = false;
   if (!reader.ReadRaw(bytes, 4)) return false;
@@ -178,11 +264,17 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The reading part of fLoad; the caller brackets it with the progress bar.
 Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
-  FileReader reader;
-  int error_number = 0;
-  if (!reader.Open(path, error_number)) {
-    return RefuseLoad(display, path, ItalianReason(error_number));
+  // The file comes in with one read and is taken apart in memory.
+  std::string data;
+  {
+    FileReader file;
+    int error_number = 0;
+    if (!file.Open(path, error_number)) {
+      return RefuseLoad(display, path, ItalianReason(error_number));
+    }
+    file.ReadUpTo(kMaxFileBytes, data);
   }
+  MemoryReader reader(data);
   std::string header;
   reader.Read(std::min<uint64_t>(8, reader.Size()), header);
   if (header.compare(0, 3, "BOQ") != 0) return RefuseNotBoq(display, path);
@@ -251,18 +343,22 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   const auto c = static_cast<uint64_t>(length);
   if (c > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
   display.SetStatus("Caricamento vocabolario...");
-  std::string vocabulary;
-  vocabulary.reserve(c);
   if (c > 0) {
-    // At most 1000 equal chunks whose length divides c exactly.
+    // Progress in at most 1000 equal chunks whose length divides c exactly.
     uint64_t e = 1000;
     while (c % e != 0) --e;
     const uint64_t f = c / e;
     for (uint64_t g = 1; g <= c; g += f) {
       display.SetPerCent(Percent(static_cast<int64_t>(g), static_cast<int64_t>(c)));
-      if (!reader.Read(f, vocabulary)) return RefuseLoad(display, path, kTruncated);
     }
   }
+  // The Vocabulary is the data itself, moved to the front; it keeps the
+  // room of the whole file unless that is much more than it needs.
+  const uint64_t start = reader.Position();
+  std::string vocabulary = std::move(data);
+  vocabulary.erase(0, start);
+  vocabulary.resize(c);
+  if (vocabulary.capacity() > 2 * c + 4096) vocabulary.shrink_to_fit();
   if (std::string problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
     return RefuseLoad(display, path, problem);
   }
@@ -423,10 +519,20 @@ std::string CheckLayoutLimits(const Brain& brain) {
   return {};
 }
 
-std::string Int16Field(int32_t value) { return EncodeWordCode(static_cast<WordCode>(value)); }
+// Fields written at a cursor, least significant byte first.
+char* PutInt16(char* out, int32_t value) {
+  const auto v = static_cast<uint16_t>(value);
+  out[0] = static_cast<char>(v & 0xFF);
+  out[1] = static_cast<char>(v >> 8);
+  return out + 2;
+}
 
 // Weights and pointers are never negative; should one be, 0 keeps the file readable.
-std::string LongField(int32_t value) { return EncodeLong(value < 0 ? 0 : value); }
+char* PutLong(char* out, int32_t value) {
+  const auto v = static_cast<uint32_t>(value < 0 ? 0 : value);
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  return out + 4;
+}
 
 // Steps 5 to 9 of the save: the file is written beside the target and renamed
 // over it at the end. Returns the reason of a failure, or empty.
@@ -436,44 +542,50 @@ std::string WriteVocabulary(const Brain& brain, Display& display,
   SafeFileWriter writer;
   int error_number = 0;
   if (!writer.Open(path, error_number)) return ItalianReason(error_number);
-  auto write = [&](std::string_view bytes) { return writer.Write(bytes, error_number); };
 
+  // Everything before the Vocabulary is laid out in one buffer of its exact
+  // size; the Vocabulary is written from where it lies.
   const auto& dictionary = brain.Dictionary();
+  const std::vector<DictEntry>& entries = dictionary.Items();
   const int32_t dict_low = dictionary.Low();
   const int32_t dict_high = dictionary.High();
-  std::string head(kMagic);
-  head += kVersionText;
-  head += Int16Field(dict_low);
-  head += Int16Field(dict_high);
-  if (!write(head)) return ItalianReason(error_number);
+  const auto& pointers = brain.SentencePointers();
+  const std::vector<int32_t>& pointer_values = pointers.Items();
+  const int32_t pointer_low = pointers.Low();
+  const int32_t pointer_high = pointers.High();
+  size_t size = kMagic.size() + kVersionText.size() + 4 + 4 + 4 * pointer_values.size() + 4;
+  for (const DictEntry& entry : entries) size += kEntryBytes + entry.Word.size();
+  std::string head(size, '\0');
+  char* out = head.data();
+  out = std::copy(kMagic.begin(), kMagic.end(), out);
+  out = std::copy(kVersionText.begin(), kVersionText.end(), out);
+  out = PutInt16(out, dict_low);
+  out = PutInt16(out, dict_high);
 
   display.SetStatus("Salvataggio dizionario ...");
   const int32_t dict_step = ProgressStep(dict_high);
   for (int32_t i = dict_low; i <= dict_high; ++i) {
     if (IsProgressIndex(i, dict_step)) display.SetPerCent(Percent(i, dict_high));
-    const DictEntry& entry = dictionary[i];
-    std::string field = LongField(entry.Weight);
-    field += Int16Field(static_cast<int32_t>(entry.Word.size()));
-    field += entry.Word;
-    if (!write(field)) return ItalianReason(error_number);
+    const std::string& word = entries[static_cast<size_t>(i - dict_low)].Word;
+    out = PutLong(out, entries[static_cast<size_t>(i - dict_low)].Weight);
+    out = PutInt16(out, static_cast<int32_t>(word.size()));
+    out = std::copy(word.begin(), word.end(), out);
   }
 
-  const auto& pointers = brain.SentencePointers();
-  const int32_t pointer_low = pointers.Low();
-  const int32_t pointer_high = pointers.High();
-  if (!write(Int16Field(pointer_low) + Int16Field(pointer_high))) {
-    return ItalianReason(error_number);
-  }
+  out = PutInt16(out, pointer_low);
+  out = PutInt16(out, pointer_high);
   display.SetStatus("Salvataggio puntatori...");
   const int32_t pointer_step = ProgressStep(pointer_high);
   for (int32_t i = pointer_low; i <= pointer_high; ++i) {
     if (IsProgressIndex(i, pointer_step)) display.SetPerCent(Percent(i, pointer_high));
-    if (!write(LongField(pointers[i]))) return ItalianReason(error_number);
+    out = PutLong(out, pointer_values[static_cast<size_t>(i - pointer_low)]);
   }
 
   display.SetStatus("Salvataggio vocabolario...");
   const std::string& vocabulary = brain.Vocabulary();
-  if (!write(EncodeLong(static_cast<int32_t>(vocabulary.size()))) || !write(vocabulary) ||
+  out = PutLong(out, static_cast<int32_t>(vocabulary.size()));
+  assert(out == head.data() + head.size());
+  if (!writer.Write(head, error_number) || !writer.Write(vocabulary, error_number) ||
       !writer.Commit(error_number)) {
     return ItalianReason(error_number);
   }

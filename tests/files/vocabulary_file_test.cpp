@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <random>
 
 #include "brain/headless_display.h"
 #include "brain_snapshot.h"
@@ -421,6 +422,65 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
     EXPECT_EQ(display.GetStatus(), "Caricamento interrotto!");
     EXPECT_EQ(display.BusyCounter(), 0);
     EXPECT_FALSE(display.progress_mode);
+  }
+}
+
+// The codes are checked many at a time; whatever the place of a bad code in a
+// long Vocabulary, the message names the first one.
+TEST(fLoad, NamesTheFirstBadCodeAnywhereInALongVocabulary) {
+  BoqLayout layout;
+  std::vector<uint32_t> pointers = layout.pointers;
+  for (int i = 0; i < 40; ++i) {
+    pointers.push_back(static_cast<uint32_t>(layout.vocabulary.size() + 1));
+    layout.vocabulary += Codes({1 + i % 2, 2, 1}).substr(0, 2 * (1 + i % 3)) + kMark;
+  }
+  layout.pointers = pointers;
+  layout.pointer_high = static_cast<int>(pointers.size());
+  TempDir dir;
+  const auto path = dir / "long.boq";
+  WriteFile(path, layout.Bytes());
+  {
+    HeadlessDisplay display;
+    Brain brain;
+    ASSERT_TRUE(fLoad(brain, display, path).ok());
+  }
+  struct Bad {
+    int code;
+    const char* word_number;
+  };
+  const Bad bad_codes[] = {{3, "3"}, {0, "0"}, {-32767, "-32767"}, {0x7FFF, "32767"}};
+  std::mt19937 rng(99);
+  const std::string& good = layout.vocabulary;
+  for (size_t k = 2; k + 2 < good.size(); k += 2) {
+    for (const Bad& bad : bad_codes) {
+      BoqLayout damaged = layout;
+      std::string expected;
+      if (good.compare(k, 2, kMark) == 0) {
+        // A mark turned into a bad code keeps every sentence non-empty.
+        damaged.vocabulary.replace(k, 2, Codes({bad.code}));
+      } else if (good.compare(k - 2, 2, kMark) == 0 && bad.code == 0) {
+        // A code right after a mark turned into a mark makes an empty sentence.
+        damaged.vocabulary.replace(k, 2, kMark);
+        expected = "frase vuota alla posizione " + std::to_string(k + 1) + " del vocabolario";
+      } else {
+        damaged.vocabulary.replace(k, 2, Codes({bad.code}));
+      }
+      if (expected.empty()) {
+        expected = std::string("la parola numero ") + bad.word_number + " alla posizione " +
+                   std::to_string(k + 1) + " del vocabolario non \xE8 nel dizionario";
+      }
+      // A second bad code further on changes nothing.
+      const size_t later = k + 2 + 2 * (rng() % ((good.size() - k - 2) / 2));
+      if (later + 2 < good.size()) damaged.vocabulary.replace(later, 2, Codes({5}));
+      SCOPED_TRACE(expected);
+      WriteFile(path, damaged.Bytes());
+      HeadlessDisplay display;
+      Brain brain;
+      EXPECT_FALSE(fLoad(brain, display, path).ok());
+      ASSERT_EQ(display.messages.size(), 1u);
+      EXPECT_NE(display.messages[0].text.find(": " + expected + "."), std::string::npos)
+          << display.messages[0].text;
+    }
   }
 }
 
