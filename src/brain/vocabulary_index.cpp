@@ -33,17 +33,10 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   dead_ = 0;
   stored_ = total;
   uint32_t* arena = arena_.data();
-  auto slot_at = [&](size_t q) {
-    return Slot(static_cast<uint16_t>(bytes[q] | bytes[q + 1] << 8));
-  };
-  // The lists are filled all over the arena at once; asking for the place of
-  // a code a little ahead lets the memory work on several places together.
-  constexpr size_t kAhead = 2 * 32;
-  for (p = 0; p + 1 + kAhead < n; p += 2) {
-    __builtin_prefetch(arena + next[slot_at(p + kAhead)], 1);
-    arena[next[slot_at(p)]++] = static_cast<uint32_t>(p);
+  for (p = 0; p + 1 < n; p += 2) {
+    arena[next[Slot(static_cast<uint16_t>(bytes[p] | bytes[p + 1] << 8))]++] =
+        static_cast<uint32_t>(p);
   }
-  for (; p + 1 < n; p += 2) arena[next[slot_at(p)]++] = static_cast<uint32_t>(p);
 }
 
 void VocabularyIndex::Grow(Region& region) {

@@ -1,6 +1,7 @@
 #include "files/vocabulary_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -39,7 +40,28 @@ int32_t RoundHalfEven(double x) {
 // About ten progress reports per table. A table whose upper bound is 5 or
 // less has step 0 and reports at every index.
 int32_t ProgressStep(int32_t high) { return RoundHalfEven(high / 10.0); }
-bool IsProgressIndex(int32_t i, int32_t step) { return step == 0 || i % step == 0; }
+
+// Tells the progress indexes (the multiples of the step) apart while an index
+// rises one by one from first, without a division at every index.
+class ProgressIndexes {
+ public:
+  ProgressIndexes(int32_t first, int32_t step) : step_(step < 0 ? -int64_t{step} : step) {
+    if (step_ == 0) return;
+    const int64_t remainder = ((first % step_) + step_) % step_;
+    next_ = remainder == 0 ? first : first + (step_ - remainder);
+  }
+  // i is the index after the one asked about before (or first).
+  bool Next(int32_t i) {
+    if (step_ == 0) return true;
+    if (i != next_) return false;
+    next_ += step_;
+    return true;
+  }
+
+ private:
+  int64_t step_;
+  int64_t next_ = 0;
+};
 float Percent(int64_t part, int64_t whole) {
   if (whole <= 0) return 100.0f;
   return static_cast<float>(part) / static_cast<float>(whole) * 100.0f;
@@ -92,35 +114,48 @@ std::string CheckPointerBounds(int16_t low, int16_t high) {
 std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
                         int64_t marks);
 
+// The code at the i-th even offset of bytes.
+uint16_t CodeAt(const uint8_t* bytes, size_t i) {
+  uint16_t code;
+  std::memcpy(&code, bytes + 2 * i, 2);
+  if constexpr (std::endian::native == std::endian::big) {
+    code = static_cast<uint16_t>(code >> 8 | code << 8);
+  }
+  return code;
+}
+
 // True when every code of vocabulary (of even length, at least one code) is a
 // SentenceMark or in the Dictionary and no two marks stand side by side; counts
-// the marks. The pass has no branches, so that the compiler can run it on many
-// codes at once.
+// the marks. The pass has no branches and works on 16-bit values, so that the
+// compiler can check many codes at once.
 bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, std::string_view vocabulary,
                    int64_t& marks) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
   const size_t codes = vocabulary.size() / 2;
   const int32_t low = dictionary.Low();
-  if (codes == 0 || dictionary.High() < low) return false;
-  const auto span = static_cast<uint32_t>(dictionary.High() - low);
-  auto is_bad = [&](size_t i, uint32_t next_is_mark) -> uint32_t {
-    const uint32_t code = bytes[2 * i] | uint32_t{bytes[2 * i + 1]} << 8;
-    const uint32_t is_mark = code == 0xFFFF;
-    // The code as a WordCode, inside low..high.
-    const int32_t value = static_cast<int16_t>(code);
-    const uint32_t known = static_cast<uint32_t>(value - low) <= span;
-    return (is_mark & next_is_mark) | ((is_mark | known) ^ 1);
+  const int32_t high = dictionary.High();
+  // Other bounds are left to the detailed check.
+  if (codes == 0 || low < 0 || high < low || high > kMaxWordIndex) return false;
+  // A code below 32768 is known when code - low, taken modulo 65536, is at
+  // most high - low; a code of 32768 or more (a negative WordCode) never is.
+  const auto first = static_cast<uint16_t>(low);
+  const auto span = static_cast<uint16_t>(high - low);
+  auto is_bad = [&](uint16_t code, uint16_t next) -> uint16_t {
+    const uint16_t is_mark = code == 0xFFFF;
+    const uint16_t known = static_cast<uint16_t>(code - first) <= span;
+    return static_cast<uint16_t>((is_mark & (next == 0xFFFF)) | ((is_mark | known) ^ 1));
   };
-  uint32_t bad = 0;
+  uint16_t bad = 0;
   uint32_t mark_count = 0;
   for (size_t i = 0; i + 1 < codes; ++i) {
-    bad |= is_bad(i, (bytes[2 * i + 2] & bytes[2 * i + 3]) == 0xFF);
-    mark_count += (bytes[2 * i] & bytes[2 * i + 1]) == 0xFF;
+    const uint16_t code = CodeAt(bytes, i);
+    bad |= is_bad(code, CodeAt(bytes, i + 1));
+    mark_count += code == 0xFFFF;
   }
   // The last code has no neighbour after it.
-  bad |= is_bad(codes - 1, 0);
-  mark_count += (bytes[2 * codes - 2] & bytes[2 * codes - 1]) == 0xFF;
-  marks = int64_t{mark_count};
+  const uint16_t last = CodeAt(bytes, codes - 1);
+  bad |= is_bad(last, 0);
+  marks = int64_t{mark_count} + (last == 0xFFFF);
   return bad == 0;
 }
 
@@ -292,9 +327,9 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   BoundedArray<DictEntry> dictionary(dict_low, dict_high);
 
   display.SetStatus("Caricamento dizionario ...");
-  const int32_t dict_step = ProgressStep(dict_high);
+  ProgressIndexes dict_progress(dict_low, ProgressStep(dict_high));
   for (int32_t i = dict_low; i <= dict_high; ++i) {
-    if (IsProgressIndex(i, dict_step)) display.SetPerCent(Percent(i, dict_high));
+    if (dict_progress.Next(i)) display.SetPerCent(Percent(i, dict_high));
     DictEntry& entry = dictionary[i];
     bool negative = false;
     if (!ReadLong(reader, entry.Weight, negative)) {
@@ -501,20 +536,27 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
   return Status::Ok();
 }
 
-// What the layout cannot hold; empty when the brain fits.
-std::string CheckLayoutLimits(const Brain& brain) {
+// What the layout cannot hold; empty when the brain fits. Counts the bytes
+// of the file before the Vocabulary on the way.
+std::string CheckLayoutLimits(const Brain& brain, size_t& head_size) {
   const auto& dictionary = brain.Dictionary();
   if (dictionary.Low() < -32768 || dictionary.High() > 32767) {
     return "il dizionario ha pi\xF9 di 32767 parole";
   }
-  for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
-    if (dictionary[i].Word.size() > static_cast<size_t>(kMaxWordLength)) {
-      return "la parola numero " + std::to_string(i) + " \xE8 pi\xF9 lunga di 32767 caratteri";
+  const std::vector<DictEntry>& entries = dictionary.Items();
+  head_size = kMagic.size() + kVersionText.size() + 4 + kEntryBytes * entries.size();
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const size_t length = entries[k].Word.size();
+    if (length > static_cast<size_t>(kMaxWordLength)) {
+      return "la parola numero " + std::to_string(dictionary.Low() + static_cast<int32_t>(k)) +
+             " \xE8 pi\xF9 lunga di 32767 caratteri";
     }
+    head_size += length;
   }
   if (brain.SentencePointers().Low() < -32768 || brain.SentencePointers().High() > 32767) {
     return "ci sono pi\xF9 di 32767 puntatori alle frasi";
   }
+  head_size += 4 + 4 * brain.SentencePointers().Items().size() + 4;
   if (brain.Vocabulary().size() > kMaxVocabularyLength) return "il vocabolario \xE8 troppo grande";
   return {};
 }
@@ -534,11 +576,33 @@ char* PutLong(char* out, int32_t value) {
   return out + 4;
 }
 
+// Copies a word; most are short, and fixed-size copies of overlapping halves
+// need no call.
+char* PutBytes(char* out, std::string_view bytes) {
+  const char* in = bytes.data();
+  const size_t n = bytes.size();
+  if (n >= 16) {
+    std::memcpy(out, in, n);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n > 0) {
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+  return out + n;
+}
+
 // Steps 5 to 9 of the save: the file is written beside the target and renamed
 // over it at the end. Returns the reason of a failure, or empty.
 std::string WriteVocabulary(const Brain& brain, Display& display,
                             const std::filesystem::path& path) {
-  if (std::string problem = CheckLayoutLimits(brain); !problem.empty()) return problem;
+  size_t head_size = 0;
+  if (std::string problem = CheckLayoutLimits(brain, head_size); !problem.empty()) return problem;
   SafeFileWriter writer;
   int error_number = 0;
   if (!writer.Open(path, error_number)) return ItalianReason(error_number);
@@ -553,31 +617,29 @@ std::string WriteVocabulary(const Brain& brain, Display& display,
   const std::vector<int32_t>& pointer_values = pointers.Items();
   const int32_t pointer_low = pointers.Low();
   const int32_t pointer_high = pointers.High();
-  size_t size = kMagic.size() + kVersionText.size() + 4 + 4 + 4 * pointer_values.size() + 4;
-  for (const DictEntry& entry : entries) size += kEntryBytes + entry.Word.size();
-  std::string head(size, '\0');
+  std::string head(head_size, '\0');
   char* out = head.data();
-  out = std::copy(kMagic.begin(), kMagic.end(), out);
-  out = std::copy(kVersionText.begin(), kVersionText.end(), out);
+  out = PutBytes(out, kMagic);
+  out = PutBytes(out, kVersionText);
   out = PutInt16(out, dict_low);
   out = PutInt16(out, dict_high);
 
   display.SetStatus("Salvataggio dizionario ...");
-  const int32_t dict_step = ProgressStep(dict_high);
+  ProgressIndexes dict_progress(dict_low, ProgressStep(dict_high));
   for (int32_t i = dict_low; i <= dict_high; ++i) {
-    if (IsProgressIndex(i, dict_step)) display.SetPerCent(Percent(i, dict_high));
-    const std::string& word = entries[static_cast<size_t>(i - dict_low)].Word;
-    out = PutLong(out, entries[static_cast<size_t>(i - dict_low)].Weight);
-    out = PutInt16(out, static_cast<int32_t>(word.size()));
-    out = std::copy(word.begin(), word.end(), out);
+    if (dict_progress.Next(i)) display.SetPerCent(Percent(i, dict_high));
+    const DictEntry& entry = entries[static_cast<size_t>(i - dict_low)];
+    out = PutLong(out, entry.Weight);
+    out = PutInt16(out, static_cast<int32_t>(entry.Word.size()));
+    out = PutBytes(out, entry.Word);
   }
 
   out = PutInt16(out, pointer_low);
   out = PutInt16(out, pointer_high);
   display.SetStatus("Salvataggio puntatori...");
-  const int32_t pointer_step = ProgressStep(pointer_high);
+  ProgressIndexes pointer_progress(pointer_low, ProgressStep(pointer_high));
   for (int32_t i = pointer_low; i <= pointer_high; ++i) {
-    if (IsProgressIndex(i, pointer_step)) display.SetPerCent(Percent(i, pointer_high));
+    if (pointer_progress.Next(i)) display.SetPerCent(Percent(i, pointer_high));
     out = PutLong(out, pointer_values[static_cast<size_t>(i - pointer_low)]);
   }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -320,6 +322,67 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
     Brain brain;
     fLoad(brain, display, dir / "v.boq");
     EXPECT_EQ(display.progress.size() - progress_before, c.chunks);
+  }
+}
+
+// The progress of the Dictionary and pointer tables, literally: at every
+// index that is a multiple of the step (high / 10, halves to even; 0 means
+// every index), or at every index for the loaded pointers.
+TEST(fSave, ReportsProgressAtTheMultiplesOfTheStep) {
+  auto percents = [](int low, int high, bool every) {
+    const int step = static_cast<int>(std::nearbyint(high / 10.0));
+    std::vector<float> out;
+    for (int i = low; i <= high; ++i) {
+      if (every || step == 0 || i % step == 0) {
+        out.push_back(high <= 0 ? 100.0f
+                                : static_cast<float>(i) / static_cast<float>(high) * 100.0f);
+      }
+    }
+    return out;
+  };
+  struct Case {
+    int low, high;
+  };
+  const Case cases[] = {{1, 1}, {0, 5}, {1, 15}, {0, 25}, {1, 35}, {1, 104}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
+    // Every word its own sentence, so that the compaction keeps them all.
+    BoqLayout layout;
+    layout.dict_low = c.low;
+    layout.dict_high = c.high;
+    layout.entries.clear();
+    layout.vocabulary = kMark;
+    layout.pointers.clear();
+    for (int i = c.low; i <= c.high; ++i) {
+      layout.entries.push_back({1, "w" + std::to_string(i)});
+      layout.pointers.push_back(static_cast<uint32_t>(layout.vocabulary.size() + 1));
+      layout.vocabulary += Codes({i}) + kMark;
+    }
+    layout.pointer_high = static_cast<int>(layout.pointers.size());
+    const auto path = dir / "p.boq";
+    WriteFile(path, layout.Bytes());
+
+    // The progress reported under each status text.
+    HeadlessDisplay display;
+    std::map<std::string, std::vector<float>> reported;
+    std::string current;
+    size_t since = 0;
+    display.on_status = [&](const std::string& text) {
+      if (!current.empty()) {
+        reported[current].assign(display.progress.begin() + since, display.progress.end());
+      }
+      current = text;
+      since = display.progress.size();
+    };
+    Brain brain;
+    ASSERT_TRUE(fLoad(brain, display, path).ok());
+    ASSERT_TRUE(fSave(brain, display, path).ok());
+    EXPECT_EQ(reported["Caricamento dizionario ..."], percents(c.low, c.high, false));
+    EXPECT_EQ(reported["Caricamento puntatori ..."], percents(1, layout.pointer_high, true));
+    EXPECT_EQ(reported["Salvataggio dizionario ..."], percents(c.low, c.high, false));
+    EXPECT_EQ(reported["Salvataggio puntatori..."], percents(1, layout.pointer_high, false));
+    EXPECT_EQ(ReadFile(path), layout.Bytes());
   }
 }
 
