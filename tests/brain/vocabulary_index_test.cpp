@@ -190,3 +190,34 @@ TEST(VocabularyIndex, OddLengthTextsAnswerLikePlainSearches) {
     ExpectListsAndWindowsMatchText(index, v);
   }
 }
+
+// The brain keeps its index in step through appends and erases; an erase
+// that splits codes (odd offset or length) makes it build the index again,
+// and later appends go on from a text of any length.
+TEST(VocabularyIndex, BrainLookupsFollowErasesThatSplitCodes) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 60; ++round) {
+    Brain brain;
+    for (int k = 0; k < 4; ++k) brain.AppendSentence(RandomCodes(rng, 1 + rng() % 4, false));
+    for (int step = 0; step < 12; ++step) {
+      if (rng() % 2 == 0) {
+        brain.AppendSentence(RandomCodes(rng, 1 + rng() % 4, false));
+      } else {
+        const size_t size = brain.Vocabulary().size();
+        brain.EraseFromVocabulary(rng() % size, 1 + rng() % 5);
+      }
+      const std::string& v = brain.Vocabulary();
+      if (v.empty()) break;
+      for (int k = 0; k < 20; ++k) {
+        std::string find = RandomCodes(rng, 1 + static_cast<int>(rng() % 3), true);
+        if (rng() % 2 == 0) find = v.substr(rng() % v.size(), 1 + rng() % 6);
+        if (rng() % 4 == 0) find.pop_back();
+        if (find.empty()) continue;
+        SCOPED_TRACE(::testing::PrintToString(find) + " in " + ::testing::PrintToString(v));
+        ASSERT_EQ(brain.FindInVocabulary(find), v.find(find));
+        ASSERT_EQ(brain.VocabularyContains(find), v.find(find) != std::string::npos);
+        ASSERT_EQ(brain.CountAlignedInVocabulary(find), CountAligned(find, v));
+      }
+    }
+  }
+}
