@@ -299,7 +299,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The reading part of fLoad; the caller brackets it with the progress bar.
 Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
-  // The file comes in with one read and is taken apart in memory.
+  // The file comes in with one read and is taken apart in memory; only a
+  // file that begins like a vocabulary file is read beyond its header.
   std::string data;
   {
     FileReader file;
@@ -307,7 +308,8 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     if (!file.Open(path, error_number)) {
       return RefuseLoad(display, path, ItalianReason(error_number));
     }
-    file.ReadUpTo(kMaxFileBytes, data);
+    file.ReadUpTo(8, data);
+    if (data.compare(0, 3, "BOQ") == 0) file.ReadUpTo(kMaxFileBytes - data.size(), data);
   }
   MemoryReader reader(data);
   std::string header;

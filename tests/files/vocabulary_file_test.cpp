@@ -592,6 +592,26 @@ TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
   }
 }
 
+// The file is read whole only when it begins like a vocabulary file: a large
+// file of another kind is refused without reading it (the test file has a hole
+// of 3 GiB, so it takes no room on the disk).
+TEST(fLoad, LargeFileOfAnotherKindIsRefusedWithoutReadingIt) {
+  TempDir dir;
+  const auto path = dir / "film.boq";
+  WriteFile(path, "RIFF\x24\x00\x00\x00AVI ");
+  std::error_code error;
+  std::filesystem::resize_file(path, uint64_t{3} << 30, error);
+  if (error) GTEST_SKIP() << "no room for a file with a hole: " << error.message();
+  HeadlessDisplay display;
+  Brain brain = LearnedBrain();
+  const BrainSnapshot before = Take(brain);
+  EXPECT_FALSE(fLoad(brain, display, path).ok());
+  EXPECT_EQ(Take(brain), before);
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_NE(display.messages[0].text.find("non \xE8 un file vocabolario di BOQ"),
+            std::string::npos);
+}
+
 TEST(fLoad, MissingFileIsReportedByName) {
   TempDir dir;
   HeadlessDisplay display;
