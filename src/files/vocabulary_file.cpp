@@ -681,7 +681,9 @@ void Compact(Brain& brain, Display& display) {
   int32_t i = brain.Dictionary().Low();
   while (i <= brain.Dictionary().High()) {
     if (i % 10 == 0) display.SetPerCent(Percent(i, brain.Dictionary().High()));
-    if (brain.VocabularyContains(EncodeWordCode(NarrowToWordCode(i)))) {
+    const auto bits = static_cast<uint16_t>(NarrowToWordCode(i));
+    const char code[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+    if (brain.VocabularyContains(std::string_view(code, 2))) {
       ++i;
       continue;
     }
