@@ -62,6 +62,7 @@ class ProgressIndexes {
   int64_t step_;
   int64_t next_ = 0;
 };
+
 float Percent(int64_t part, int64_t whole) {
   if (whole <= 0) return 100.0f;
   return static_cast<float>(part) / static_cast<float>(whole) * 100.0f;
@@ -111,9 +112,6 @@ std::string CheckPointerBounds(int16_t low, int16_t high) {
   return {};
 }
 
-std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
-                        int64_t marks);
-
 // The code at the i-th even offset of bytes.
 uint16_t CodeAt(const uint8_t* bytes, size_t i) {
   uint16_t code;
@@ -159,6 +157,25 @@ bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, std::string_view v
   return bad == 0;
 }
 
+// What CheckTables asks once every code is sound.
+std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
+                        int64_t marks) {
+  const int64_t sentences = marks - 1;
+  if (sentences > kMaxSentences) return "il vocabolario contiene pi\xF9 di 32767 frasi";
+  if (pointers) {
+    if (pointers->High() < sentences) return "ci sono meno puntatori che frasi";
+    const auto limit = static_cast<int64_t>(vocabulary.size()) + 1;
+    for (int32_t i = pointers->Low(); i <= pointers->High(); ++i) {
+      const int32_t p = (*pointers)[i];
+      if (p != 0 && (p % 2 == 0 || p < 1 || p > limit)) {
+        return "il puntatore " + std::to_string(i) + " (" + std::to_string(p) +
+               ") \xE8 fuori dal vocabolario";
+      }
+    }
+  }
+  return {};
+}
+
 // Everything a loaded file must satisfy before it may replace the brain, so
 // that chatting, browsing and saving it are safe. pointers is null when the
 // pointers are rebuilt from the Vocabulary.
@@ -193,25 +210,6 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
     }
   }
   return CheckCounts(pointers, vocabulary, marks);
-}
-
-// What CheckTables asks once every code is sound.
-std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
-                        int64_t marks) {
-  const int64_t sentences = marks - 1;
-  if (sentences > kMaxSentences) return "il vocabolario contiene pi\xF9 di 32767 frasi";
-  if (pointers) {
-    if (pointers->High() < sentences) return "ci sono meno puntatori che frasi";
-    const auto limit = static_cast<int64_t>(vocabulary.size()) + 1;
-    for (int32_t i = pointers->Low(); i <= pointers->High(); ++i) {
-      const int32_t p = (*pointers)[i];
-      if (p != 0 && (p % 2 == 0 || p < 1 || p > limit)) {
-        return "il puntatore " + std::to_string(i) + " (" + std::to_string(p) +
-               ") \xE8 fuori dal vocabolario";
-      }
-    }
-  }
-  return {};
 }
 
 // The fields of a file read whole into memory, on the terms of FileReader:
