@@ -265,7 +265,8 @@ void Brain::MoveLastWordOver(int32_t w) {
       const std::string from = EncodeWordCode(NarrowToWordCode(u));
       const std::string to = EncodeWordCode(NarrowToWordCode(w));
       // Only whole codes are rewritten; the list is copied, as it changes.
-      const std::vector<uint32_t> offsets = index_.Offsets(static_cast<uint16_t>(u));
+      const auto list = index_.Offsets(static_cast<uint16_t>(u));
+      const std::vector<uint32_t> offsets(list.begin(), list.end());
       for (uint32_t p : offsets) {
         vocabulary_.replace(p, 2, to);
         index_.Rewritten(vocabulary_, p, from);

@@ -2,60 +2,134 @@
 
 #include <algorithm>
 
-const std::vector<uint32_t> VocabularyIndex::kNone;
-
 void VocabularyIndex::Rebuild(std::string_view vocabulary) {
-  // Counted first, so that every list is allocated once at its size.
-  std::vector<uint32_t> counts;
-  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) {
-    const size_t slot = Slot(KeyAt(vocabulary, p));
-    if (slot >= counts.size()) counts.resize(slot + 1, 0);
-    ++counts[slot];
+  const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
+  const size_t n = vocabulary.size();
+  // One pass counts the codes and the odd windows; the lists are then laid
+  // out back to back, each region exactly as long as its list.
+  std::vector<uint32_t> next(size_t{1} << 16, 0);
+  odd_windows_.fill(0);
+  size_t p = 0;
+  for (; p + 2 < n; p += 2) {
+    const uint32_t high = bytes[p + 1];
+    ++next[Slot(static_cast<uint16_t>(bytes[p] | high << 8))];
+    ++odd_windows_[high | uint32_t{bytes[p + 2]} << 8];
   }
-  offsets_.clear();
-  offsets_.resize(counts.size());
-  std::vector<uint32_t*> next(counts.size());
-  for (size_t slot = 0; slot < counts.size(); ++slot) {
-    offsets_[slot].resize(counts[slot]);
-    next[slot] = offsets_[slot].data();
+  if (p + 1 < n) ++next[Slot(KeyAt(vocabulary, p))];
+
+  size_t slots = next.size();
+  while (slots > 0 && next[slots - 1] == 0) --slots;
+  regions_.assign(slots, Region{});
+  size_t total = 0;
+  for (size_t slot = 0; slot < slots; ++slot) {
+    Region& region = regions_[slot];
+    region.begin = total;
+    region.size = region.capacity = next[slot];
+    next[slot] = static_cast<uint32_t>(total);
+    total += region.size;
   }
-  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) {
-    *next[Slot(KeyAt(vocabulary, p))]++ = static_cast<uint32_t>(p);
+  arena_.clear();
+  arena_.resize(total);
+  dead_ = 0;
+  stored_ = total;
+  uint32_t* arena = arena_.data();
+  for (p = 0; p + 1 < n; p += 2) {
+    arena[next[Slot(static_cast<uint16_t>(bytes[p] | bytes[p + 1] << 8))]++] =
+        static_cast<uint32_t>(p);
   }
-  windows_.fill(0);
-  AddWindows(vocabulary, 0, vocabulary.size(), +1);
 }
 
-void VocabularyIndex::AddWindows(std::string_view text, size_t first, size_t last, int delta) {
+void VocabularyIndex::Grow(Region& region) {
+  const uint32_t capacity = std::max(kMinCapacity, 2 * region.capacity);
+  if (region.begin + region.capacity == arena_.size()) {
+    // The last region grows in place.
+    arena_.resize(region.begin + capacity);
+    region.capacity = capacity;
+    return;
+  }
+  const size_t begin = arena_.size();
+  arena_.resize(begin + capacity);
+  std::copy_n(arena_.data() + region.begin, region.size, arena_.data() + begin);
+  dead_ += region.capacity;
+  region.begin = begin;
+  region.capacity = capacity;
+  if (dead_ > stored_) Pack();
+}
+
+void VocabularyIndex::Pack() {
+  std::vector<uint32_t, UnsetAllocator<uint32_t>> packed;
+  packed.resize(arena_.size() - dead_);
+  size_t begin = 0;
+  for (Region& region : regions_) {
+    std::copy_n(arena_.data() + region.begin, region.size, packed.data() + begin);
+    region.begin = begin;
+    begin += region.capacity;
+  }
+  arena_ = std::move(packed);
+  dead_ = 0;
+}
+
+void VocabularyIndex::InsertSorted(uint16_t key, uint32_t offset) {
+  Region& region = MutableRegion(key);
+  if (region.size == region.capacity) Grow(region);
+  uint32_t* list = arena_.data() + region.begin;
+  uint32_t* at = std::lower_bound(list, list + region.size, offset);
+  std::copy_backward(at, list + region.size, list + region.size + 1);
+  *at = offset;
+  ++region.size;
+  ++stored_;
+}
+
+void VocabularyIndex::EraseSorted(uint16_t key, uint32_t offset) {
+  Region& region = MutableRegion(key);
+  uint32_t* list = arena_.data() + region.begin;
+  uint32_t* at = std::lower_bound(list, list + region.size, offset);
+  if (at == list + region.size || *at != offset) return;
+  std::copy(at + 1, list + region.size, at);
+  --region.size;
+  --stored_;
+}
+
+void VocabularyIndex::AddOddWindows(std::string_view text, size_t first, size_t last, int delta) {
   if (text.size() < 2) return;
   last = std::min(last, text.size() - 2);
-  for (size_t s = first; s <= last && s != npos; ++s) windows_[KeyAt(text, s)] += delta;
+  for (size_t s = first | 1; s <= last; s += 2) odd_windows_[KeyAt(text, s)] += delta;
 }
 
 void VocabularyIndex::Appended(std::string_view vocabulary, size_t old_size) {
-  for (size_t p = (old_size + 1) & ~size_t{1}; p + 1 < vocabulary.size(); p += 2) {
-    MutableOffsets(KeyAt(vocabulary, p)).push_back(static_cast<uint32_t>(p));
+  // A last odd character of the old text starts the first new code.
+  for (size_t p = old_size & ~size_t{1}; p + 1 < vocabulary.size(); p += 2) {
+    PushBack(KeyAt(vocabulary, p), static_cast<uint32_t>(p));
   }
-  AddWindows(vocabulary, old_size > 0 ? old_size - 1 : 0, vocabulary.size(), +1);
+  AddOddWindows(vocabulary, old_size > 0 ? old_size - 1 : 0, vocabulary.size(), +1);
 }
 
 void VocabularyIndex::Erasing(std::string_view vocabulary, size_t offset, size_t count) {
   if (count == 0) return;
   const size_t end = offset + count;
   // Windows touching an erased character go; after the erase one new window
-  // joins the characters on either side of the gap.
-  AddWindows(vocabulary, offset > 0 ? offset - 1 : 0, end - 1, -1);
+  // joins the characters on either side of the gap. Later windows keep the
+  // parity of their offset, as count is even.
+  AddOddWindows(vocabulary, offset > 0 ? offset - 1 : 0, end - 1, -1);
   if (offset > 0 && end < vocabulary.size()) {
-    windows_[static_cast<uint16_t>(static_cast<uint8_t>(vocabulary[offset - 1]) |
-                                   (static_cast<uint8_t>(vocabulary[end]) << 8))] += 1;
+    odd_windows_[static_cast<uint16_t>(static_cast<uint8_t>(vocabulary[offset - 1]) |
+                                       (static_cast<uint8_t>(vocabulary[end]) << 8))] += 1;
   }
+  const auto from = static_cast<uint32_t>(offset);
+  const auto to = static_cast<uint32_t>(end);
   const auto shift = static_cast<uint32_t>(count);
-  for (auto& list : offsets_) {
-    if (list.empty() || list.back() < offset) continue;
-    auto first = std::lower_bound(list.begin(), list.end(), static_cast<uint32_t>(offset));
-    auto last = std::lower_bound(first, list.end(), static_cast<uint32_t>(end));
-    for (auto it = last; it != list.end(); ++it) *it -= shift;
-    list.erase(first, last);
+  uint32_t* arena = arena_.data();
+  for (Region& region : regions_) {
+    if (region.size == 0) continue;
+    uint32_t* list = arena + region.begin;
+    uint32_t* list_end = list + region.size;
+    if (list_end[-1] < from) continue;
+    uint32_t* first = std::lower_bound(list, list_end, from);
+    uint32_t* last = std::lower_bound(first, list_end, to);
+    uint32_t* out = first;
+    for (uint32_t* it = last; it != list_end; ++it) *out++ = *it - shift;
+    region.size -= static_cast<uint32_t>(last - first);
+    stored_ -= static_cast<size_t>(last - first);
   }
 }
 
@@ -63,19 +137,21 @@ void VocabularyIndex::Rewritten(std::string_view vocabulary, size_t offset,
                                 std::string_view old_code) {
   const uint16_t old_key = KeyAt(old_code, 0);
   const uint16_t new_key = KeyAt(vocabulary, offset);
-  auto& from = MutableOffsets(old_key);
-  from.erase(std::lower_bound(from.begin(), from.end(), static_cast<uint32_t>(offset)));
-  auto& to = MutableOffsets(new_key);
-  to.insert(std::lower_bound(to.begin(), to.end(), static_cast<uint32_t>(offset)),
-            static_cast<uint32_t>(offset));
-  // The three windows that hold a rewritten character.
-  std::string before(vocabulary.substr(offset > 0 ? offset - 1 : 0, offset > 0 ? 4 : 3));
-  const size_t at = offset > 0 ? 1 : 0;
-  before[at] = old_code[0];
-  before[at + 1] = old_code[1];
-  const size_t first = offset > 0 ? offset - 1 : 0;
-  for (size_t s = 0; s + 1 < before.size(); ++s) windows_[KeyAt(before, s)] -= 1;
-  AddWindows(vocabulary, first, first + before.size() - 2, +1);
+  EraseSorted(old_key, static_cast<uint32_t>(offset));
+  InsertSorted(new_key, static_cast<uint32_t>(offset));
+  // The odd windows on either side of the code hold one of its characters.
+  if (offset > 0) {
+    const auto before = static_cast<uint8_t>(vocabulary[offset - 1]);
+    odd_windows_[static_cast<uint16_t>(before | static_cast<uint8_t>(old_code[0]) << 8)] -= 1;
+    odd_windows_[static_cast<uint16_t>(before | static_cast<uint8_t>(vocabulary[offset]) << 8)] +=
+        1;
+  }
+  if (offset + 2 < vocabulary.size()) {
+    const auto after = static_cast<uint8_t>(vocabulary[offset + 2]);
+    odd_windows_[static_cast<uint16_t>(static_cast<uint8_t>(old_code[1]) | after << 8)] -= 1;
+    odd_windows_[static_cast<uint16_t>(static_cast<uint8_t>(vocabulary[offset + 1]) |
+                                       after << 8)] += 1;
+  }
 }
 
 std::pair<uint16_t, size_t> VocabularyIndex::RarestKey(std::string_view find) const {
@@ -102,10 +178,14 @@ int32_t VocabularyIndex::CountAligned(std::string_view vocabulary, std::string_v
 }
 
 size_t VocabularyIndex::FindPlain(std::string_view vocabulary, std::string_view find) const {
-  if (find.size() < 4 || find.size() % 2 != 0) {
-    if (find.size() == 2 && windows_[KeyAt(find, 0)] == 0) return npos;
-    return vocabulary.find(find);
+  if (find.size() == 2) {
+    const uint16_t key = KeyAt(find, 0);
+    if (odd_windows_[key] > 0) return vocabulary.find(find);
+    // Only aligned occurrences: the first is the head of the list.
+    const auto offsets = Offsets(key);
+    return offsets.empty() ? npos : offsets.front();
   }
+  if (find.size() < 4 || find.size() % 2 != 0) return vocabulary.find(find);
   size_t aligned = npos;
   ForEachAligned(vocabulary, find, [&](size_t start) {
     aligned = start;

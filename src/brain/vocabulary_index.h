@@ -1,11 +1,19 @@
 // Indexes kept beside the Vocabulary, so that lookups need no scan of it:
 // for every 16-bit code the sorted offsets where it stands on a code boundary,
-// and for every two-byte window (at any offset) how often it occurs. They are
-// never in place of the Vocabulary: every result equals a plain search of it.
+// and for every two-byte window at an odd offset (the high byte of one code
+// with the low byte of the next) how often it occurs. They are never in place
+// of the Vocabulary: every result equals a plain search of it.
+//
+// The offset lists share one arena. Each code owns a region of it with room
+// for a few more offsets; a list that outgrows its region moves to the end of
+// the arena with twice the room, and the arena is packed again once the space
+// left behind outweighs the offsets stored.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,27 +29,35 @@ class VocabularyIndex {
                                  (static_cast<uint8_t>(text[offset + 1]) << 8));
   }
 
+  // The vocabulary may have any length; a last odd character belongs to no code.
   void Rebuild(std::string_view vocabulary);
   // vocabulary already holds the appended characters from old_size on.
   void Appended(std::string_view vocabulary, size_t old_size);
-  // Called before count characters at offset are erased from vocabulary.
+  // Called before count characters at offset are erased from vocabulary;
+  // offset and count are even (any other erase needs a Rebuild).
   void Erasing(std::string_view vocabulary, size_t offset, size_t count);
   // Called after the code at even offset was overwritten (old key given).
   void Rewritten(std::string_view vocabulary, size_t offset, std::string_view old_code);
 
-  const std::vector<uint32_t>& Offsets(uint16_t key) const {
+  // Valid until the index next changes.
+  std::span<const uint32_t> Offsets(uint16_t key) const {
     const size_t slot = Slot(key);
-    return slot < offsets_.size() ? offsets_[slot] : kNone;
+    if (slot >= regions_.size()) return {};
+    const Region& region = regions_[slot];
+    return {arena_.data() + region.begin, region.size};
   }
-  uint32_t WindowCount(uint16_t key) const { return windows_[key]; }
+  // Occurrences of the two characters of key at any offset: the aligned ones
+  // are the codes, the others are counted apart.
+  uint32_t WindowCount(uint16_t key) const {
+    return static_cast<uint32_t>(Offsets(key).size()) + odd_windows_[key];
+  }
 
   // Aligned occurrences of find (even length, at least 2) in offset order.
   // f(offset) returns false to stop early.
   template <typename F>
   void ForEachAligned(std::string_view vocabulary, std::string_view find, F&& f) const {
     const auto [key, shift] = RarestKey(find);
-    const std::vector<uint32_t>& anchors = Offsets(key);
-    for (uint32_t anchor : anchors) {
+    for (uint32_t anchor : Offsets(key)) {
       if (anchor < shift) continue;
       const size_t start = anchor - shift;
       if (start + find.size() > vocabulary.size()) break;
@@ -53,20 +69,67 @@ class VocabularyIndex {
   size_t FindPlain(std::string_view vocabulary, std::string_view find) const;
 
  private:
+  // A vector whose new elements are left unset: the arena is always written
+  // before it is read, so zeroing it first would only cost time.
+  template <typename T>
+  struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) {}
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      if constexpr (sizeof...(Args) == 0) {
+        ::new (static_cast<void*>(p)) U;
+      } else {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+      }
+    }
+  };
+
+  // The arena [begin, begin + capacity) belongs to one code; its first size
+  // entries are the code's offsets.
+  struct Region {
+    size_t begin = 0;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+  };
+  static constexpr uint32_t kMinCapacity = 4;
+
   // The SentenceMark has slot 0 and code c slot c + 1, so that a brain of n
-  // words needs only n + 1 lists; the lists grow with the highest code seen.
-  static size_t Slot(uint16_t key) { return key == 0xFFFF ? 0 : size_t{key} + 1; }
-  std::vector<uint32_t>& MutableOffsets(uint16_t key) {
+  // words needs only n + 1 regions; the regions grow with the highest code seen.
+  static size_t Slot(uint16_t key) { return static_cast<uint16_t>(key + 1); }
+  Region& MutableRegion(uint16_t key) {
     const size_t slot = Slot(key);
-    if (slot >= offsets_.size()) offsets_.resize(slot + 1);
-    return offsets_[slot];
+    if (slot >= regions_.size()) regions_.resize(slot + 1);
+    return regions_[slot];
   }
-  static const std::vector<uint32_t> kNone;
+  // Makes room for at least one more offset in region.
+  void Grow(Region& region);
+  // Moves every region to the front, in slot order, dropping the space between.
+  void Pack();
+  void PushBack(uint16_t key, uint32_t offset) {
+    Region& region = MutableRegion(key);
+    if (region.size == region.capacity) Grow(region);
+    arena_[region.begin + region.size++] = offset;
+    ++stored_;
+  }
+  void InsertSorted(uint16_t key, uint32_t offset);
+  void EraseSorted(uint16_t key, uint32_t offset);
+  // Adds delta for every window at an odd offset s, first <= s <= last, that
+  // lies inside text.
+  void AddOddWindows(std::string_view text, size_t first, size_t last, int delta);
 
   // The code of find with the fewest occurrences, and its offset in find.
   std::pair<uint16_t, size_t> RarestKey(std::string_view find) const;
-  void AddWindows(std::string_view text, size_t first, size_t last, int delta);
 
-  std::vector<std::vector<uint32_t>> offsets_;
-  std::array<uint32_t, 65536> windows_{};
+  std::vector<Region> regions_;
+  std::vector<uint32_t, UnsetAllocator<uint32_t>> arena_;
+  // Arena entries that no region owns any more, and offsets in all lists.
+  size_t dead_ = 0;
+  size_t stored_ = 0;
+  std::array<uint32_t, 65536> odd_windows_{};
 };

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr size_t kWriteBuffer = size_t{1} << 20;
+// Writes of this size or more are not copied into the buffer.
+constexpr size_t kDirectWrite = size_t{1} << 16;
 
 bool WriteAll(int fd, const char* data, size_t size, int& error_number) {
   while (size > 0) {
@@ -147,6 +149,21 @@ bool FileReader::ReadRaw(void* destination, uint64_t count) {
   return true;
 }
 
+uint64_t FileReader::ReadUpTo(uint64_t count, std::string& out) {
+  count = std::min(count, Remaining());
+  const size_t old_size = out.size();
+  out.resize(old_size + count);
+  char* destination = out.data() + old_size;
+  uint64_t got = std::min<uint64_t>(count, buffer_.size() - buffer_start_);
+  std::memcpy(destination, buffer_.data() + buffer_start_, got);
+  buffer_start_ += got;
+  if (got < count) got += std::fread(destination + got, 1, count - got, file_);
+  out.resize(old_size + got);
+  // A short read means the file shrank, or the disk failed: nothing is left.
+  position_ = got < count ? size_ : position_ + got;
+  return got;
+}
+
 bool FileReader::ReadInt16(int16_t& value) {
   char bytes[2];
   if (!ReadRaw(bytes, 2)) return false;
@@ -197,12 +214,12 @@ bool SafeFileWriter::Write(std::string_view bytes, int& error_number) {
     error_number = EBADF;
     return false;
   }
-  if (buffer_.size() + bytes.size() <= kWriteBuffer) {
+  if (bytes.size() < kDirectWrite && buffer_.size() + bytes.size() <= kWriteBuffer) {
     buffer_.append(bytes);
     return true;
   }
   if (!Flush(error_number)) return false;
-  if (bytes.size() >= kWriteBuffer) return WriteAll(fd_, bytes.data(), bytes.size(), error_number);
+  if (bytes.size() >= kDirectWrite) return WriteAll(fd_, bytes.data(), bytes.size(), error_number);
   buffer_.append(bytes);
   return true;
 }

@@ -35,6 +35,10 @@ class FileReader {
   bool Read(uint64_t count, std::string& out);
   // Fills count bytes at destination, on the same terms as Read.
   bool ReadRaw(void* destination, uint64_t count);
+  // Appends the next count bytes, or all that are left when fewer are, in one
+  // read, and returns how many arrived: fewer still when the file shrank while
+  // it was read.
+  uint64_t ReadUpTo(uint64_t count, std::string& out);
   // A 16-bit field, low byte first.
   bool ReadInt16(int16_t& value);
 
@@ -50,7 +54,8 @@ class FileReader {
   size_t buffer_start_ = 0;
 };
 
-// Writes a file through a temporary file in the target's folder. Commit
+// Writes a file through a temporary file in the target's folder. Small writes
+// are gathered, large ones go straight to the file. Commit
 // flushes it to disk, closes it and renames it over the target; a writer
 // destroyed without a successful Commit removes the temporary file, so the
 // old target stays exactly as it was.

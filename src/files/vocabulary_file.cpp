@@ -1,7 +1,11 @@
 #include "files/vocabulary_file.h"
 
+#include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -18,6 +22,10 @@ constexpr int32_t kMaxWordLength = 32767;
 constexpr uint64_t kMaxVocabularyLength = std::numeric_limits<int32_t>::max();
 // Bytes of a dictionary entry without its word: weight and word length.
 constexpr uint64_t kEntryBytes = 6;
+// The most a current-layout file can hold up to the end of its Vocabulary
+// (Dictionary 0..32767, pointers 1..32767); later bytes are never needed.
+constexpr uint64_t kMaxFileBytes =
+    12 + 32768 * (kEntryBytes + kMaxWordLength) + 4 + 4 * 32767 + 4 + kMaxVocabularyLength;
 
 // Halves go to the even neighbour: 0.5 gives 0, 1.5 and 2.5 give 2.
 int32_t RoundHalfEven(double x) {
@@ -32,7 +40,29 @@ int32_t RoundHalfEven(double x) {
 // About ten progress reports per table. A table whose upper bound is 5 or
 // less has step 0 and reports at every index.
 int32_t ProgressStep(int32_t high) { return RoundHalfEven(high / 10.0); }
-bool IsProgressIndex(int32_t i, int32_t step) { return step == 0 || i % step == 0; }
+
+// Tells the progress indexes (the multiples of the step) apart while an index
+// rises one by one from first, without a division at every index.
+class ProgressIndexes {
+ public:
+  ProgressIndexes(int32_t first, int32_t step) : step_(step < 0 ? -int64_t{step} : step) {
+    if (step_ == 0) return;
+    const int64_t remainder = ((first % step_) + step_) % step_;
+    next_ = remainder == 0 ? first : first + (step_ - remainder);
+  }
+  // i is the index after the one asked about before (or first).
+  bool Next(int32_t i) {
+    if (step_ == 0) return true;
+    if (i != next_) return false;
+    next_ += step_;
+    return true;
+  }
+
+ private:
+  int64_t step_;
+  int64_t next_ = 0;
+};
+
 float Percent(int64_t part, int64_t whole) {
   if (whole <= 0) return 100.0f;
   return static_cast<float>(part) / static_cast<float>(whole) * 100.0f;
@@ -82,6 +112,70 @@ std::string CheckPointerBounds(int16_t low, int16_t high) {
   return {};
 }
 
+// The code at the i-th even offset of bytes.
+uint16_t CodeAt(const uint8_t* bytes, size_t i) {
+  uint16_t code;
+  std::memcpy(&code, bytes + 2 * i, 2);
+  if constexpr (std::endian::native == std::endian::big) {
+    code = static_cast<uint16_t>(code >> 8 | code << 8);
+  }
+  return code;
+}
+
+// True when every code of vocabulary (of even length, at least one code) is a
+// SentenceMark or in the Dictionary and no two marks stand side by side; counts
+// the marks. The pass has no branches and works on 16-bit values, so that the
+// compiler can check many codes at once.
+bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, std::string_view vocabulary,
+                   int64_t& marks) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
+  const size_t codes = vocabulary.size() / 2;
+  const int32_t low = dictionary.Low();
+  const int32_t high = dictionary.High();
+  // Other bounds are left to the detailed check.
+  if (codes == 0 || low < 0 || high < low || high > kMaxWordIndex) return false;
+  // A code below 32768 is known when code - low, taken modulo 65536, is at
+  // most high - low; a code of 32768 or more (a negative WordCode) never is.
+  const auto first = static_cast<uint16_t>(low);
+  const auto span = static_cast<uint16_t>(high - low);
+  auto is_bad = [&](uint16_t code, uint16_t next) -> uint16_t {
+    const uint16_t is_mark = code == 0xFFFF;
+    const uint16_t known = static_cast<uint16_t>(code - first) <= span;
+    return static_cast<uint16_t>((is_mark & (next == 0xFFFF)) | ((is_mark | known) ^ 1));
+  };
+  uint16_t bad = 0;
+  uint32_t mark_count = 0;
+  for (size_t i = 0; i + 1 < codes; ++i) {
+    const uint16_t code = CodeAt(bytes, i);
+    bad |= is_bad(code, CodeAt(bytes, i + 1));
+    mark_count += code == 0xFFFF;
+  }
+  // The last code has no neighbour after it.
+  const uint16_t last = CodeAt(bytes, codes - 1);
+  bad |= is_bad(last, 0);
+  marks = int64_t{mark_count} + (last == 0xFFFF);
+  return bad == 0;
+}
+
+// What CheckTables asks once every code is sound.
+std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
+                        int64_t marks) {
+  const int64_t sentences = marks - 1;
+  if (sentences > kMaxSentences) return "il vocabolario contiene pi\xF9 di 32767 frasi";
+  if (pointers) {
+    if (pointers->High() < sentences) return "ci sono meno puntatori che frasi";
+    const auto limit = static_cast<int64_t>(vocabulary.size()) + 1;
+    for (int32_t i = pointers->Low(); i <= pointers->High(); ++i) {
+      const int32_t p = (*pointers)[i];
+      if (p != 0 && (p % 2 == 0 || p < 1 || p > limit)) {
+        return "il puntatore " + std::to_string(i) + " (" + std::to_string(p) +
+               ") \xE8 fuori dal vocabolario";
+      }
+    }
+  }
+  return {};
+}
+
 // Everything a loaded file must satisfy before it may replace the brain, so
 // that chatting, browsing and saving it are safe. pointers is null when the
 // pointers are rebuilt from the Vocabulary.
@@ -94,6 +188,9 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
     return "il vocabolario non inizia e non finisce con il separatore di frase";
   }
   int64_t marks = 0;
+  if (CodesAreSound(dictionary, vocabulary, marks)) return CheckCounts(pointers, vocabulary, marks);
+  // Something is wrong: find the first problem to name it.
+  marks = 0;
   bool after_mark = false;
   for (size_t k = 0; k < vocabulary.size(); k += 2) {
     const auto code = static_cast<WordCode>(static_cast<uint8_t>(vocabulary[k]) |
@@ -112,23 +209,45 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
       }
     }
   }
-  const int64_t sentences = marks - 1;
-  if (sentences > kMaxSentences) return "il vocabolario contiene pi\xF9 di 32767 frasi";
-  if (pointers) {
-    if (pointers->High() < sentences) return "ci sono meno puntatori che frasi";
-    const auto limit = static_cast<int64_t>(vocabulary.size()) + 1;
-    for (int32_t i = pointers->Low(); i <= pointers->High(); ++i) {
-      const int32_t p = (*pointers)[i];
-      if (p != 0 && (p % 2 == 0 || p < 1 || p > limit)) {
-        return "il puntatore " + std::to_string(i) + " (" + std::to_string(p) +
-               ") \xE8 fuori dal vocabolario";
-      }
-    }
-  }
-  return {};
+  return CheckCounts(pointers, vocabulary, marks);
 }
 
-bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
+// The fields of a file read whole into memory, on the terms of FileReader:
+// a read that the rest of the data cannot satisfy fails without reading.
+class MemoryReader {
+ public:
+  explicit MemoryReader(std::string_view data) : data_(data) {}
+  uint64_t Size() const { return data_.size(); }
+  uint64_t Position() const { return position_; }
+  uint64_t Remaining() const { return data_.size() - position_; }
+  bool Read(uint64_t count, std::string& out) {
+    if (count > Remaining()) return false;
+    out.append(data_.data() + position_, count);
+    position_ += count;
+    return true;
+  }
+  bool ReadRaw(void* destination, uint64_t count) {
+    if (count > Remaining()) return false;
+    std::memcpy(destination, data_.data() + position_, count);
+    position_ += count;
+    return true;
+  }
+  bool ReadInt16(int16_t& value) {
+    if (Remaining() < 2) return false;
+    value = static_cast<int16_t>(static_cast<uint16_t>(Byte(0) | Byte(1) << 8));
+    position_ += 2;
+    return true;
+  }
+
+ private:
+  uint32_t Byte(size_t k) const { return static_cast<uint8_t>(data_[position_ + k]); }
+
+  std::string_view data_;
+  uint64_t position_ = 0;
+};
+
+template <typename Reader>
+bool ReadLong(Reader& reader, int32_t& value, bool& negative) {
   char bytes[4];
   negative = false;
   if (!reader.ReadRaw(bytes, 4)) return false;
@@ -178,11 +297,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The reading part of fLoad; the caller brackets it with the progress bar.
 Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
-  FileReader reader;
-  int error_number = 0;
-  if (!reader.Open(path, error_number)) {
-    return RefuseLoad(display, path, ItalianReason(error_number));
+  // The file comes in with one read and is taken apart in memory; only a
+  // file that begins like a vocabulary file is read beyond its header.
+  std::string data;
+  {
+    FileReader file;
+    int error_number = 0;
+    if (!file.Open(path, error_number)) {
+      return RefuseLoad(display, path, ItalianReason(error_number));
+    }
+    file.ReadUpTo(8, data);
+    if (data.compare(0, 3, "BOQ") == 0) file.ReadUpTo(kMaxFileBytes - data.size(), data);
   }
+  MemoryReader reader(data);
   std::string header;
   reader.Read(std::min<uint64_t>(8, reader.Size()), header);
   if (header.compare(0, 3, "BOQ") != 0) return RefuseNotBoq(display, path);
@@ -200,9 +327,9 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   BoundedArray<DictEntry> dictionary(dict_low, dict_high);
 
   display.SetStatus("Caricamento dizionario ...");
-  const int32_t dict_step = ProgressStep(dict_high);
+  ProgressIndexes dict_progress(dict_low, ProgressStep(dict_high));
   for (int32_t i = dict_low; i <= dict_high; ++i) {
-    if (IsProgressIndex(i, dict_step)) display.SetPerCent(Percent(i, dict_high));
+    if (dict_progress.Next(i)) display.SetPerCent(Percent(i, dict_high));
     DictEntry& entry = dictionary[i];
     bool negative = false;
     if (!ReadLong(reader, entry.Weight, negative)) {
@@ -251,18 +378,22 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   const auto c = static_cast<uint64_t>(length);
   if (c > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
   display.SetStatus("Caricamento vocabolario...");
-  std::string vocabulary;
-  vocabulary.reserve(c);
   if (c > 0) {
-    // At most 1000 equal chunks whose length divides c exactly.
+    // Progress in at most 1000 equal chunks whose length divides c exactly.
     uint64_t e = 1000;
     while (c % e != 0) --e;
     const uint64_t f = c / e;
     for (uint64_t g = 1; g <= c; g += f) {
       display.SetPerCent(Percent(static_cast<int64_t>(g), static_cast<int64_t>(c)));
-      if (!reader.Read(f, vocabulary)) return RefuseLoad(display, path, kTruncated);
     }
   }
+  // The Vocabulary is the data itself, moved to the front; it keeps the
+  // room of the whole file unless that is much more than it needs.
+  const uint64_t start = reader.Position();
+  std::string vocabulary = std::move(data);
+  vocabulary.erase(0, start);
+  vocabulary.resize(c);
+  if (vocabulary.capacity() > 2 * c + 4096) vocabulary.shrink_to_fit();
   if (std::string problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
     return RefuseLoad(display, path, problem);
   }
@@ -405,75 +536,118 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
   return Status::Ok();
 }
 
-// What the layout cannot hold; empty when the brain fits.
-std::string CheckLayoutLimits(const Brain& brain) {
+// What the layout cannot hold; empty when the brain fits. Counts the bytes
+// of the file before the Vocabulary on the way.
+std::string CheckLayoutLimits(const Brain& brain, size_t& head_size) {
   const auto& dictionary = brain.Dictionary();
   if (dictionary.Low() < -32768 || dictionary.High() > 32767) {
     return "il dizionario ha pi\xF9 di 32767 parole";
   }
-  for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
-    if (dictionary[i].Word.size() > static_cast<size_t>(kMaxWordLength)) {
-      return "la parola numero " + std::to_string(i) + " \xE8 pi\xF9 lunga di 32767 caratteri";
+  const std::vector<DictEntry>& entries = dictionary.Items();
+  head_size = kMagic.size() + kVersionText.size() + 4 + kEntryBytes * entries.size();
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const size_t length = entries[k].Word.size();
+    if (length > static_cast<size_t>(kMaxWordLength)) {
+      return "la parola numero " + std::to_string(dictionary.Low() + static_cast<int32_t>(k)) +
+             " \xE8 pi\xF9 lunga di 32767 caratteri";
     }
+    head_size += length;
   }
   if (brain.SentencePointers().Low() < -32768 || brain.SentencePointers().High() > 32767) {
     return "ci sono pi\xF9 di 32767 puntatori alle frasi";
   }
+  head_size += 4 + 4 * brain.SentencePointers().Items().size() + 4;
   if (brain.Vocabulary().size() > kMaxVocabularyLength) return "il vocabolario \xE8 troppo grande";
   return {};
 }
 
-std::string Int16Field(int32_t value) { return EncodeWordCode(static_cast<WordCode>(value)); }
+// Fields written at a cursor, least significant byte first.
+char* PutInt16(char* out, int32_t value) {
+  const auto v = static_cast<uint16_t>(value);
+  out[0] = static_cast<char>(v & 0xFF);
+  out[1] = static_cast<char>(v >> 8);
+  return out + 2;
+}
 
 // Weights and pointers are never negative; should one be, 0 keeps the file readable.
-std::string LongField(int32_t value) { return EncodeLong(value < 0 ? 0 : value); }
+char* PutLong(char* out, int32_t value) {
+  const auto v = static_cast<uint32_t>(value < 0 ? 0 : value);
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  return out + 4;
+}
+
+// Copies a word; most are short, and fixed-size copies of overlapping halves
+// need no call.
+char* PutBytes(char* out, std::string_view bytes) {
+  const char* in = bytes.data();
+  const size_t n = bytes.size();
+  if (n >= 16) {
+    std::memcpy(out, in, n);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n > 0) {
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+  return out + n;
+}
 
 // Steps 5 to 9 of the save: the file is written beside the target and renamed
 // over it at the end. Returns the reason of a failure, or empty.
 std::string WriteVocabulary(const Brain& brain, Display& display,
                             const std::filesystem::path& path) {
-  if (std::string problem = CheckLayoutLimits(brain); !problem.empty()) return problem;
+  size_t head_size = 0;
+  if (std::string problem = CheckLayoutLimits(brain, head_size); !problem.empty()) return problem;
   SafeFileWriter writer;
   int error_number = 0;
   if (!writer.Open(path, error_number)) return ItalianReason(error_number);
-  auto write = [&](std::string_view bytes) { return writer.Write(bytes, error_number); };
 
+  // Everything before the Vocabulary is laid out in one buffer of its exact
+  // size; the Vocabulary is written from where it lies.
   const auto& dictionary = brain.Dictionary();
+  const std::vector<DictEntry>& entries = dictionary.Items();
   const int32_t dict_low = dictionary.Low();
   const int32_t dict_high = dictionary.High();
-  std::string head(kMagic);
-  head += kVersionText;
-  head += Int16Field(dict_low);
-  head += Int16Field(dict_high);
-  if (!write(head)) return ItalianReason(error_number);
-
-  display.SetStatus("Salvataggio dizionario ...");
-  const int32_t dict_step = ProgressStep(dict_high);
-  for (int32_t i = dict_low; i <= dict_high; ++i) {
-    if (IsProgressIndex(i, dict_step)) display.SetPerCent(Percent(i, dict_high));
-    const DictEntry& entry = dictionary[i];
-    std::string field = LongField(entry.Weight);
-    field += Int16Field(static_cast<int32_t>(entry.Word.size()));
-    field += entry.Word;
-    if (!write(field)) return ItalianReason(error_number);
-  }
-
   const auto& pointers = brain.SentencePointers();
+  const std::vector<int32_t>& pointer_values = pointers.Items();
   const int32_t pointer_low = pointers.Low();
   const int32_t pointer_high = pointers.High();
-  if (!write(Int16Field(pointer_low) + Int16Field(pointer_high))) {
-    return ItalianReason(error_number);
+  std::string head(head_size, '\0');
+  char* out = head.data();
+  out = PutBytes(out, kMagic);
+  out = PutBytes(out, kVersionText);
+  out = PutInt16(out, dict_low);
+  out = PutInt16(out, dict_high);
+
+  display.SetStatus("Salvataggio dizionario ...");
+  ProgressIndexes dict_progress(dict_low, ProgressStep(dict_high));
+  for (int32_t i = dict_low; i <= dict_high; ++i) {
+    if (dict_progress.Next(i)) display.SetPerCent(Percent(i, dict_high));
+    const DictEntry& entry = entries[static_cast<size_t>(i - dict_low)];
+    out = PutLong(out, entry.Weight);
+    out = PutInt16(out, static_cast<int32_t>(entry.Word.size()));
+    out = PutBytes(out, entry.Word);
   }
+
+  out = PutInt16(out, pointer_low);
+  out = PutInt16(out, pointer_high);
   display.SetStatus("Salvataggio puntatori...");
-  const int32_t pointer_step = ProgressStep(pointer_high);
+  ProgressIndexes pointer_progress(pointer_low, ProgressStep(pointer_high));
   for (int32_t i = pointer_low; i <= pointer_high; ++i) {
-    if (IsProgressIndex(i, pointer_step)) display.SetPerCent(Percent(i, pointer_high));
-    if (!write(LongField(pointers[i]))) return ItalianReason(error_number);
+    if (pointer_progress.Next(i)) display.SetPerCent(Percent(i, pointer_high));
+    out = PutLong(out, pointer_values[static_cast<size_t>(i - pointer_low)]);
   }
 
   display.SetStatus("Salvataggio vocabolario...");
   const std::string& vocabulary = brain.Vocabulary();
-  if (!write(EncodeLong(static_cast<int32_t>(vocabulary.size()))) || !write(vocabulary) ||
+  out = PutLong(out, static_cast<int32_t>(vocabulary.size()));
+  assert(out == head.data() + head.size());
+  if (!writer.Write(head, error_number) || !writer.Write(vocabulary, error_number) ||
       !writer.Commit(error_number)) {
     return ItalianReason(error_number);
   }
@@ -505,7 +679,9 @@ void Compact(Brain& brain, Display& display) {
   int32_t i = brain.Dictionary().Low();
   while (i <= brain.Dictionary().High()) {
     if (i % 10 == 0) display.SetPerCent(Percent(i, brain.Dictionary().High()));
-    if (brain.VocabularyContains(EncodeWordCode(NarrowToWordCode(i)))) {
+    const auto bits = static_cast<uint16_t>(NarrowToWordCode(i));
+    const char code[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+    if (brain.VocabularyContains(std::string_view(code, 2))) {
       ++i;
       continue;
     }

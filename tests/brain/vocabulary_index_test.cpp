@@ -59,6 +59,22 @@ void ExpectIndexAnswersLikeScans(const VocabularyIndex& index, const std::string
   }
 }
 
+// Every list and every window count against a count over the text itself.
+void ExpectListsAndWindowsMatchText(const VocabularyIndex& index, const std::string& v) {
+  std::vector<std::vector<uint32_t>> lists(65536);
+  std::vector<uint32_t> windows(65536, 0);
+  for (size_t s = 0; s + 1 < v.size(); ++s) {
+    const uint16_t key = VocabularyIndex::KeyAt(v, s);
+    ++windows[key];
+    if (s % 2 == 0) lists[key].push_back(static_cast<uint32_t>(s));
+  }
+  for (size_t key = 0; key < 65536; ++key) {
+    const auto offsets = index.Offsets(static_cast<uint16_t>(key));
+    ASSERT_EQ(std::vector<uint32_t>(offsets.begin(), offsets.end()), lists[key]) << "key " << key;
+    ASSERT_EQ(index.WindowCount(static_cast<uint16_t>(key)), windows[key]) << "key " << key;
+  }
+}
+
 }  // namespace
 
 TEST(VocabularyIndex, AnswersLikePlainSearchesThroughEveryChange) {
@@ -99,4 +115,109 @@ TEST(VocabularyIndex, FindsAHitThatStraddlesCodes) {
   index.Rebuild(v);
   EXPECT_EQ(index.FindPlain(v, std::string("\xFF\xFF\x01\x02", 4)), 1u);
   EXPECT_EQ(index.CountAligned(v, std::string("\xFF\xFF\x01\x02", 4)), 0);
+}
+
+// Long runs of changes on one index, so that lists outgrow their regions,
+// move to the end of the arena and the arena is packed, between erases and
+// rewrites; the odd windows are checked beside the lists all along.
+TEST(VocabularyIndex, ListsAndWindowCountsFollowLongRunsOfChanges) {
+  std::mt19937 rng(5150);
+  auto random_code = [&] {
+    // Mostly a few codes, so that their lists grow long; now and then one of
+    // many, so that there are many small regions.
+    static const int kFrequent[] = {1, 2, 255, 511, 0x0101, 0x01FF};
+    if (rng() % 3 != 0) return EncodeWordCode(static_cast<WordCode>(rng() % 300));
+    return EncodeWordCode(static_cast<WordCode>(kFrequent[rng() % std::size(kFrequent)]));
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::string v = RandomVocabulary(rng);
+    VocabularyIndex index;
+    index.Rebuild(v);
+    for (int step = 1; step <= 600; ++step) {
+      const unsigned what = rng() % 10;
+      if (what < 6 || v.size() < 6) {
+        const size_t old_size = v.size();
+        for (int k = 1 + static_cast<int>(rng() % 8); k > 0; --k) v += random_code();
+        v += kSentenceMark;
+        index.Appended(v, old_size);
+      } else if (what < 8) {
+        const size_t offset = 2 * (rng() % (v.size() / 2));
+        const size_t count = std::min<size_t>(2 * (rng() % 40), v.size() - offset);
+        index.Erasing(v, offset, count);
+        v.erase(offset, count);
+      } else {
+        const size_t at = 2 * (rng() % (v.size() / 2));
+        const std::string old_code = v.substr(at, 2);
+        v.replace(at, 2, random_code());
+        index.Rewritten(v, at, old_code);
+      }
+      if (step % 50 == 0) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+        ExpectListsAndWindowsMatchText(index, v);
+        if (!v.empty()) ExpectIndexAnswersLikeScans(index, v, rng);
+        // A copy answers alike and goes on alike.
+        VocabularyIndex copy = index;
+        ExpectListsAndWindowsMatchText(copy, v);
+      }
+    }
+  }
+}
+
+// A rebuild after an erase that split a code may see a text of odd length:
+// its last character belongs to no code, but it still forms a window, and an
+// append makes it the first character of a code.
+TEST(VocabularyIndex, OddLengthTextsAnswerLikePlainSearches) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 200; ++round) {
+    std::string v = RandomVocabulary(rng);
+    v.erase(rng() % v.size(), 1);
+    VocabularyIndex index;
+    index.Rebuild(v);
+    ExpectListsAndWindowsMatchText(index, v);
+    ExpectIndexAnswersLikeScans(index, v, rng);
+
+    const size_t old_size = v.size();
+    v += RandomCodes(rng, 1 + static_cast<int>(rng() % 3), true);
+    if (rng() % 2 == 0) v += '\x01';
+    index.Appended(v, old_size);
+    ExpectListsAndWindowsMatchText(index, v);
+    ExpectIndexAnswersLikeScans(index, v, rng);
+  }
+  const std::string tiny[] = {"", "\xFF", "\xFF\xFF", "\xFF\xFF\x01"};
+  for (const std::string& v : tiny) {
+    VocabularyIndex index;
+    index.Rebuild(v);
+    ExpectListsAndWindowsMatchText(index, v);
+  }
+}
+
+// The brain keeps its index in step through appends and erases; an erase
+// that splits codes (odd offset or length) makes it build the index again,
+// and later appends go on from a text of any length.
+TEST(VocabularyIndex, BrainLookupsFollowErasesThatSplitCodes) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 60; ++round) {
+    Brain brain;
+    for (int k = 0; k < 4; ++k) brain.AppendSentence(RandomCodes(rng, 1 + rng() % 4, false));
+    for (int step = 0; step < 12; ++step) {
+      if (rng() % 2 == 0) {
+        brain.AppendSentence(RandomCodes(rng, 1 + rng() % 4, false));
+      } else {
+        const size_t size = brain.Vocabulary().size();
+        brain.EraseFromVocabulary(rng() % size, 1 + rng() % 5);
+      }
+      const std::string& v = brain.Vocabulary();
+      if (v.empty()) break;
+      for (int k = 0; k < 20; ++k) {
+        std::string find = RandomCodes(rng, 1 + static_cast<int>(rng() % 3), true);
+        if (rng() % 2 == 0) find = v.substr(rng() % v.size(), 1 + rng() % 6);
+        if (rng() % 4 == 0) find.pop_back();
+        if (find.empty()) continue;
+        SCOPED_TRACE(::testing::PrintToString(find) + " in " + ::testing::PrintToString(v));
+        ASSERT_EQ(brain.FindInVocabulary(find), v.find(find));
+        ASSERT_EQ(brain.VocabularyContains(find), v.find(find) != std::string::npos);
+        ASSERT_EQ(brain.CountAlignedInVocabulary(find), CountAligned(find, v));
+      }
+    }
+  }
 }

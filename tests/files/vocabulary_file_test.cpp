@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <optional>
+#include <random>
 
 #include "brain/headless_display.h"
 #include "brain_snapshot.h"
@@ -322,6 +325,67 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
   }
 }
 
+// The progress of the Dictionary and pointer tables, literally: at every
+// index that is a multiple of the step (high / 10, halves to even; 0 means
+// every index), or at every index for the loaded pointers.
+TEST(fSave, ReportsProgressAtTheMultiplesOfTheStep) {
+  auto percents = [](int low, int high, bool every) {
+    const int step = static_cast<int>(std::nearbyint(high / 10.0));
+    std::vector<float> out;
+    for (int i = low; i <= high; ++i) {
+      if (every || step == 0 || i % step == 0) {
+        out.push_back(high <= 0 ? 100.0f
+                                : static_cast<float>(i) / static_cast<float>(high) * 100.0f);
+      }
+    }
+    return out;
+  };
+  struct Case {
+    int low, high;
+  };
+  const Case cases[] = {{1, 1}, {0, 5}, {1, 15}, {0, 25}, {1, 35}, {1, 104}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
+    // Every word its own sentence, so that the compaction keeps them all.
+    BoqLayout layout;
+    layout.dict_low = c.low;
+    layout.dict_high = c.high;
+    layout.entries.clear();
+    layout.vocabulary = kMark;
+    layout.pointers.clear();
+    for (int i = c.low; i <= c.high; ++i) {
+      layout.entries.push_back({1, "w" + std::to_string(i)});
+      layout.pointers.push_back(static_cast<uint32_t>(layout.vocabulary.size() + 1));
+      layout.vocabulary += Codes({i}) + kMark;
+    }
+    layout.pointer_high = static_cast<int>(layout.pointers.size());
+    const auto path = dir / "p.boq";
+    WriteFile(path, layout.Bytes());
+
+    // The progress reported under each status text.
+    HeadlessDisplay display;
+    std::map<std::string, std::vector<float>> reported;
+    std::string current;
+    size_t since = 0;
+    display.on_status = [&](const std::string& text) {
+      if (!current.empty()) {
+        reported[current].assign(display.progress.begin() + since, display.progress.end());
+      }
+      current = text;
+      since = display.progress.size();
+    };
+    Brain brain;
+    ASSERT_TRUE(fLoad(brain, display, path).ok());
+    ASSERT_TRUE(fSave(brain, display, path).ok());
+    EXPECT_EQ(reported["Caricamento dizionario ..."], percents(c.low, c.high, false));
+    EXPECT_EQ(reported["Caricamento puntatori ..."], percents(1, layout.pointer_high, true));
+    EXPECT_EQ(reported["Salvataggio dizionario ..."], percents(c.low, c.high, false));
+    EXPECT_EQ(reported["Salvataggio puntatori..."], percents(1, layout.pointer_high, false));
+    EXPECT_EQ(ReadFile(path), layout.Bytes());
+  }
+}
+
 TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
   struct Case {
     const char* name;
@@ -424,6 +488,65 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
   }
 }
 
+// The codes are checked many at a time; whatever the place of a bad code in a
+// long Vocabulary, the message names the first one.
+TEST(fLoad, NamesTheFirstBadCodeAnywhereInALongVocabulary) {
+  BoqLayout layout;
+  std::vector<uint32_t> pointers = layout.pointers;
+  for (int i = 0; i < 40; ++i) {
+    pointers.push_back(static_cast<uint32_t>(layout.vocabulary.size() + 1));
+    layout.vocabulary += Codes({1 + i % 2, 2, 1}).substr(0, 2 * (1 + i % 3)) + kMark;
+  }
+  layout.pointers = pointers;
+  layout.pointer_high = static_cast<int>(pointers.size());
+  TempDir dir;
+  const auto path = dir / "long.boq";
+  WriteFile(path, layout.Bytes());
+  {
+    HeadlessDisplay display;
+    Brain brain;
+    ASSERT_TRUE(fLoad(brain, display, path).ok());
+  }
+  struct Bad {
+    int code;
+    const char* word_number;
+  };
+  const Bad bad_codes[] = {{3, "3"}, {0, "0"}, {-32767, "-32767"}, {0x7FFF, "32767"}};
+  std::mt19937 rng(99);
+  const std::string& good = layout.vocabulary;
+  for (size_t k = 2; k + 2 < good.size(); k += 2) {
+    for (const Bad& bad : bad_codes) {
+      BoqLayout damaged = layout;
+      std::string expected;
+      if (good.compare(k, 2, kMark) == 0) {
+        // A mark turned into a bad code keeps every sentence non-empty.
+        damaged.vocabulary.replace(k, 2, Codes({bad.code}));
+      } else if (good.compare(k - 2, 2, kMark) == 0 && bad.code == 0) {
+        // A code right after a mark turned into a mark makes an empty sentence.
+        damaged.vocabulary.replace(k, 2, kMark);
+        expected = "frase vuota alla posizione " + std::to_string(k + 1) + " del vocabolario";
+      } else {
+        damaged.vocabulary.replace(k, 2, Codes({bad.code}));
+      }
+      if (expected.empty()) {
+        expected = std::string("la parola numero ") + bad.word_number + " alla posizione " +
+                   std::to_string(k + 1) + " del vocabolario non \xE8 nel dizionario";
+      }
+      // A second bad code further on changes nothing.
+      const size_t later = k + 2 + 2 * (rng() % ((good.size() - k - 2) / 2));
+      if (later + 2 < good.size()) damaged.vocabulary.replace(later, 2, Codes({5}));
+      SCOPED_TRACE(expected);
+      WriteFile(path, damaged.Bytes());
+      HeadlessDisplay display;
+      Brain brain;
+      EXPECT_FALSE(fLoad(brain, display, path).ok());
+      ASSERT_EQ(display.messages.size(), 1u);
+      EXPECT_NE(display.messages[0].text.find(": " + expected + "."), std::string::npos)
+          << display.messages[0].text;
+    }
+  }
+}
+
 TEST(fLoad, EveryTruncationIsRefused) {
   TempDir dir;
   BoqLayout layout;
@@ -467,6 +590,26 @@ TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
       }
     }
   }
+}
+
+// The file is read whole only when it begins like a vocabulary file: a large
+// file of another kind is refused without reading it (the test file has a hole
+// of 3 GiB, so it takes no room on the disk).
+TEST(fLoad, LargeFileOfAnotherKindIsRefusedWithoutReadingIt) {
+  TempDir dir;
+  const auto path = dir / "film.boq";
+  WriteFile(path, "RIFF\x24\x00\x00\x00AVI ");
+  std::error_code error;
+  std::filesystem::resize_file(path, uint64_t{3} << 30, error);
+  if (error) GTEST_SKIP() << "no room for a file with a hole: " << error.message();
+  HeadlessDisplay display;
+  Brain brain = LearnedBrain();
+  const BrainSnapshot before = Take(brain);
+  EXPECT_FALSE(fLoad(brain, display, path).ok());
+  EXPECT_EQ(Take(brain), before);
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_NE(display.messages[0].text.find("non \xE8 un file vocabolario di BOQ"),
+            std::string::npos);
 }
 
 TEST(fLoad, MissingFileIsReportedByName) {
