@@ -76,6 +76,22 @@ void WordIndex::Grow(const BoundedArray<DictEntry>& dictionary, size_t expected)
   count_ = count;
 }
 
+bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index) {
+  if (2 * (count_ + 1) > slots_.size()) {
+    Grow(dictionary, std::max<size_t>(count_ + 1, slots_.size()));
+  }
+  const std::string& word = dictionary[index].Word;
+  const uint32_t hash = Hash(word);
+  const uint32_t tag = hash & 0xFFFF0000u;
+  size_t i = Home(hash);
+  for (; slots_[i] != kFree; i = (i + 1) & (slots_.size() - 1)) {
+    if (TagOf(slots_[i]) == tag && dictionary[IndexOf(slots_[i])].Word == word) return false;
+  }
+  slots_[i] = MakeSlot(hash, index);
+  ++count_;
+  return true;
+}
+
 void WordIndex::Insert(const BoundedArray<DictEntry>& dictionary, int32_t index) {
   if (2 * (count_ + 1) > slots_.size()) {
     Grow(dictionary, std::max<size_t>(count_ + 1, slots_.size()));
@@ -127,18 +143,18 @@ void Brain::RebuildIndexes() {
   word_index_.Clear(static_cast<size_t>(dictionary_.Count()));
   has_repeated_words_ = false;
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
-    const std::string& word = dictionary_[i].Word;
-    int32_t found;
-    if (word.empty()) continue;
-    if (word_index_.Find(dictionary_, word, found)) {
-      has_repeated_words_ = true;
-    } else {
-      word_index_.Insert(dictionary_, i);
-    }
+    if (dictionary_[i].Word.empty()) continue;
+    if (!word_index_.InsertUnlessPresent(dictionary_, i)) has_repeated_words_ = true;
   }
-  top_weights_.assign(static_cast<size_t>(dictionary_.Count()), 0);
-  for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
-  entry_cache_.assign(static_cast<size_t>(dictionary_.Count()), EntryCache{});
+  const std::vector<DictEntry>& entries = dictionary_.Items();
+  top_weights_.resize(entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const DictEntry& entry = entries[k];
+    const int32_t index = dictionary_.Low() + static_cast<int32_t>(k);
+    top_weights_[k] = !entry.Word.empty() && IsUsed(index) ? entry.Weight : 0;
+  }
+  // Made when learning first asks for it.
+  entry_cache_.clear();
   swap_texts_.clear();
   ++first_code_generation_;
 }
@@ -146,7 +162,9 @@ void Brain::RebuildIndexes() {
 void Brain::CacheSwapCandidate(int32_t index, std::optional<std::string> candidate) const {
   // Texts of entries that have gone stay behind; past a bound they are
   // dropped with every candidate, to be found again when asked for.
-  if (swap_texts_.size() > 2 * entry_cache_.size() + 64) ForgetSwapCandidates();
+  if (swap_texts_.size() > 2 * static_cast<size_t>(dictionary_.Count()) + 64) {
+    ForgetSwapCandidates();
+  }
   int32_t& slot = CacheOf(index).swap;
   if (!candidate) {
     slot = kSwapNone;
@@ -230,10 +248,10 @@ int32_t Brain::AppendWord(std::string word) {
   if (!IsDictionaryEmpty()) {
     dictionary_.PushBack(DictEntry{});
     top_weights_.push_back(0);
-    entry_cache_.emplace_back();
+    if (!entry_cache_.empty()) entry_cache_.emplace_back();
   }
   const int32_t high = dictionary_.High();
-  entry_cache_.back() = EntryCache{};
+  if (!entry_cache_.empty()) entry_cache_.back() = EntryCache{};
   // The caller has looked the word up; an empty word is never indexed.
   dictionary_[high].Word = std::move(word);
   if (!dictionary_[high].Word.empty()) word_index_.Insert(dictionary_, high);
@@ -257,10 +275,10 @@ void Brain::MoveLastWordOver(int32_t w) {
   }
   if (dictionary_.Count() == 1) {
     dictionary_[u] = DictEntry{};
-    entry_cache_.back() = EntryCache{};
+    if (!entry_cache_.empty()) entry_cache_.back() = EntryCache{};
   } else {
     dictionary_[w] = dictionary_[u];
-    CacheOf(w) = entry_cache_.back();
+    if (!entry_cache_.empty()) CacheOf(w) = entry_cache_.back();
     if (w != u) {
       const std::string from = EncodeWordCode(NarrowToWordCode(u));
       const std::string to = EncodeWordCode(NarrowToWordCode(w));
@@ -274,7 +292,7 @@ void Brain::MoveLastWordOver(int32_t w) {
     }
     dictionary_.PopBack();
     top_weights_.pop_back();
-    entry_cache_.pop_back();
+    if (!entry_cache_.empty()) entry_cache_.pop_back();
   }
   RefreshTopWeight(w);
 }

@@ -62,6 +62,9 @@ class WordIndex {
   }
   // The word of entry index is not in the table yet.
   void Insert(const BoundedArray<DictEntry>& dictionary, int32_t index);
+  // Inserts entry index unless an entry with the same word is in the table
+  // already; false then.
+  bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // Entry index, still holding its word, leaves the table.
   void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // The slot of entry from (still holding its word) now names entry to.
@@ -241,6 +244,7 @@ class Brain {
     int32_t raise_target = 0;
   };
   EntryCache& CacheOf(int32_t index) const {
+    if (entry_cache_.empty()) entry_cache_.resize(static_cast<size_t>(dictionary_.Count()));
     return entry_cache_[static_cast<size_t>(index - dictionary_.Low())];
   }
   mutable std::vector<EntryCache> entry_cache_;
