@@ -180,23 +180,6 @@ void Brain::ForgetSwapCandidates() const {
   ++first_code_generation_;
 }
 
-bool Brain::IsUsed(int32_t index) const {
-  return index >= 0 && index <= kMaxWordIndex &&
-         !index_.Offsets(static_cast<uint16_t>(index)).empty();
-}
-
-void Brain::RefreshTopWeight(int32_t index) {
-  if (!dictionary_.Contains(index)) return;
-  const DictEntry& entry = dictionary_[index];
-  top_weights_[static_cast<size_t>(index - dictionary_.Low())] =
-      !entry.Word.empty() && IsUsed(index) ? entry.Weight : 0;
-}
-
-void Brain::SetWeight(int32_t index, int32_t weight) {
-  dictionary_[index].Weight = weight;
-  RefreshTopWeight(index);
-}
-
 int32_t Brain::TopWeightIndex() const {
   int32_t best = 0;
   size_t chosen = top_weights_.size();
@@ -306,7 +289,9 @@ void Brain::AppendSentence(const CodeString& c) {
   vocabulary_ += c;
   vocabulary_ += kSentenceMark;
   index_.Appended(vocabulary_, old_size);
-  for (size_t p = 0; p + 1 < c.size(); p += 2) RefreshTopWeight(DecodeWordCode(c.substr(p, 2)));
+  for (size_t p = 0; p + 1 < c.size(); p += 2) {
+    RefreshTopWeight(DecodeWordCode(std::string_view(c).substr(p, 2)));
+  }
 }
 
 void Brain::EraseFromVocabulary(size_t offset, size_t count) {

@@ -329,3 +329,22 @@ inline uint32_t WordIndex::Hash(std::string_view word) {
   h *= 0xFF51AFD7ED558CCDu;
   return static_cast<uint32_t>(h >> 32);
 }
+
+inline bool Brain::IsUsed(int32_t index) const {
+  return index >= 0 && index <= kMaxWordIndex &&
+         !index_.Offsets(static_cast<uint16_t>(index)).empty();
+}
+
+inline void Brain::SetWeight(int32_t index, int32_t weight) {
+  DictEntry& entry = dictionary_[index];
+  entry.Weight = weight;
+  top_weights_[static_cast<size_t>(index - dictionary_.Low())] =
+      !entry.Word.empty() && IsUsed(index) ? weight : 0;
+}
+
+inline void Brain::RefreshTopWeight(int32_t index) {
+  if (!dictionary_.Contains(index)) return;
+  const DictEntry& entry = dictionary_[index];
+  top_weights_[static_cast<size_t>(index - dictionary_.Low())] =
+      !entry.Word.empty() && IsUsed(index) ? entry.Weight : 0;
+}

@@ -191,6 +191,9 @@ size_t VocabularyIndex::FindPlain(std::string_view vocabulary, std::string_view 
     aligned = start;
     return false;
   });
+  // An occurrence at an odd offset starts with an odd window of find's first
+  // two characters; mostly there is none.
+  if (odd_windows_[KeyAt(find, 0)] == 0) return aligned;
   // At an odd offset q, the inner characters find[1..n-2] are whole codes
   // from q + 1 on; the first and last characters are checked beside them.
   const std::string_view inner = find.substr(1, find.size() - 2);
