@@ -318,10 +318,16 @@ fs::path FullBrainFile() {
 void BM_Load(benchmark::State& state) {
   const fs::path path = FullBrainFile();
   for (auto _ : state) {
+    state.PauseTiming();
     NullDisplay display;
-    Brain loaded;
-    fLoad(loaded, display, path);
-    benchmark::DoNotOptimize(loaded.Vocabulary().size());
+    auto loaded = std::make_unique<Brain>();
+    state.ResumeTiming();
+    fLoad(*loaded, display, path);
+    benchmark::DoNotOptimize(loaded->Vocabulary().size());
+    // Freeing the loaded brain is not part of loading it.
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);

@@ -7,15 +7,21 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   const size_t n = vocabulary.size();
   // One pass counts the codes and the odd windows; the lists are then laid
   // out back to back, each region exactly as long as its list.
-  std::vector<uint32_t> next(size_t{1} << 16, 0);
+  // A brain's codes stop at 32767 (slot 32768) besides the SentenceMark
+  // (slot 0); the table grows for the other keys any text may hold.
+  std::vector<uint32_t> next(size_t{1} << 15 | 1, 0);
   odd_windows_.fill(0);
   size_t p = 0;
+  auto count = [&](size_t slot) {
+    if (slot >= next.size()) next.resize(size_t{1} << 16, 0);
+    ++next[slot];
+  };
   for (; p + 2 < n; p += 2) {
     const uint32_t high = bytes[p + 1];
-    ++next[Slot(static_cast<uint16_t>(bytes[p] | high << 8))];
+    count(Slot(static_cast<uint16_t>(bytes[p] | high << 8)));
     ++odd_windows_[high | uint32_t{bytes[p + 2]} << 8];
   }
-  if (p + 1 < n) ++next[Slot(KeyAt(vocabulary, p))];
+  if (p + 1 < n) count(Slot(KeyAt(vocabulary, p)));
 
   size_t slots = next.size();
   while (slots > 0 && next[slots - 1] == 0) --slots;
