@@ -266,13 +266,26 @@ void BM_Import(benchmark::State& state) {
   RunImport(state, static_cast<size_t>(state.range(0)),
             [](Brain& b, Display& d, const fs::path& p) { ImportAscii(b, d, p); });
 }
-BENCHMARK(BM_Import)->Arg(2000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Each import runs a few times on a fresh brain and reports the median, as
+// one run of a few milliseconds on a shared machine is easily disturbed.
+BENCHMARK(BM_Import)
+    ->Arg(2000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ImportLiteral(benchmark::State& state) {
   RunImport(state, static_cast<size_t>(state.range(0)),
             [](Brain& b, Display& d, const fs::path& p) { literal::ImportAscii(b, d, p); });
 }
-BENCHMARK(BM_ImportLiteral)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportLiteral)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // TextToCodeString over the sentences the whole-corpus import learns.
 void BM_TokenizeOnly(benchmark::State& state) {
@@ -290,7 +303,11 @@ void BM_TokenizeOnly(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TokenizeOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeOnly)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // fSave (compaction included) of the full brain, then fLoad of that file.
 void BM_Save(benchmark::State& state) {
