@@ -244,22 +244,31 @@ void BM_VocabularyPass(benchmark::State& state) {
 }
 BENCHMARK(BM_VocabularyPass)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-template <typename Import>
-void RunImport(benchmark::State& state, size_t sentences, Import import) {
-  const fs::path text = WriteSentences(sentences);
+// Runs work(brain, display) on a fresh brain in every iteration; making the
+// brain (reset as the program's start does, when asked) and freeing it stay
+// out of the timing.
+template <typename Work>
+void OnFreshBrains(benchmark::State& state, bool reset, Work work) {
   for (auto _ : state) {
     state.PauseTiming();
     NullDisplay display;
     auto brain = std::make_unique<Brain>();
-    ResetBrain(*brain, display);
+    if (reset) ResetBrain(*brain, display);
     state.ResumeTiming();
-    import(*brain, display, text);
-    // Freeing the brain is not part of the import.
+    work(*brain, display);
     state.PauseTiming();
-    state.counters["sentences"] = SentenceCount(*brain);
     brain.reset();
     state.ResumeTiming();
   }
+}
+
+template <typename Import>
+void RunImport(benchmark::State& state, size_t sentences, Import import) {
+  const fs::path text = WriteSentences(sentences);
+  OnFreshBrains(state, true, [&](Brain& brain, Display& display) {
+    import(brain, display, text);
+    state.counters["sentences"] = SentenceCount(brain);
+  });
 }
 
 void BM_Import(benchmark::State& state) {
@@ -290,18 +299,10 @@ BENCHMARK(BM_ImportLiteral)
 // TextToCodeString over the sentences the whole-corpus import learns.
 void BM_TokenizeOnly(benchmark::State& state) {
   const auto& sentences = CorpusSentences();
-  for (auto _ : state) {
-    state.PauseTiming();
-    NullDisplay display;
-    auto brain = std::make_unique<Brain>();
-    ResetBrain(*brain, display);
-    state.ResumeTiming();
+  OnFreshBrains(state, true, [&](Brain& brain, Display& display) {
     for (const std::string& s : sentences)
-      benchmark::DoNotOptimize(TextToCodeString(*brain, display, s));
-    state.PauseTiming();
-    brain.reset();
-    state.ResumeTiming();
-  }
+      benchmark::DoNotOptimize(TextToCodeString(brain, display, s));
+  });
 }
 BENCHMARK(BM_TokenizeOnly)
     ->Iterations(1)
@@ -334,18 +335,10 @@ fs::path FullBrainFile() {
 
 void BM_Load(benchmark::State& state) {
   const fs::path path = FullBrainFile();
-  for (auto _ : state) {
-    state.PauseTiming();
-    NullDisplay display;
-    auto loaded = std::make_unique<Brain>();
-    state.ResumeTiming();
-    fLoad(*loaded, display, path);
-    benchmark::DoNotOptimize(loaded->Vocabulary().size());
-    // Freeing the loaded brain is not part of loading it.
-    state.PauseTiming();
-    loaded.reset();
-    state.ResumeTiming();
-  }
+  OnFreshBrains(state, false, [&](Brain& loaded, Display& display) {
+    fLoad(loaded, display, path);
+    benchmark::DoNotOptimize(loaded.Vocabulary().size());
+  });
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
