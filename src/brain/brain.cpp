@@ -92,15 +92,6 @@ bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, i
   return true;
 }
 
-void WordIndex::Insert(const BoundedArray<DictEntry>& dictionary, int32_t index) {
-  if (2 * (count_ + 1) > slots_.size()) {
-    Grow(dictionary, std::max<size_t>(count_ + 1, slots_.size()));
-  }
-  const uint32_t hash = Hash(dictionary[index].Word);
-  Place(MakeSlot(hash, index), Home(hash));
-  ++count_;
-}
-
 size_t WordIndex::SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const {
   size_t i = Home(Hash(dictionary[index].Word));
   while (slots_[i] == kFree || IndexOf(slots_[i]) != index) i = (i + 1) & (slots_.size() - 1);
@@ -237,7 +228,9 @@ int32_t Brain::AppendWord(std::string word) {
   if (!entry_cache_.empty()) entry_cache_.back() = EntryCache{};
   // The caller has looked the word up; an empty word is never indexed.
   dictionary_[high].Word = std::move(word);
-  if (!dictionary_[high].Word.empty()) word_index_.Insert(dictionary_, high);
+  if (!dictionary_[high].Word.empty()) {
+    word_index_.InsertUnlessPresent(dictionary_, high);
+  }
   RefreshTopWeight(high);
   return high;
 }

@@ -60,8 +60,6 @@ class WordIndex {
   void Prefetch(uint32_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
   }
-  // The word of entry index is not in the table yet.
-  void Insert(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // Inserts entry index unless an entry with the same word is in the table
   // already; false then.
   bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index);
