@@ -137,17 +137,12 @@ void Brain::RebuildIndexes() {
     if (dictionary_[i].Word.empty()) continue;
     if (!word_index_.InsertUnlessPresent(dictionary_, i)) has_repeated_words_ = true;
   }
-  const std::vector<DictEntry>& entries = dictionary_.Items();
-  top_weights_.resize(entries.size());
-  for (size_t k = 0; k < entries.size(); ++k) {
-    const DictEntry& entry = entries[k];
-    const int32_t index = dictionary_.Low() + static_cast<int32_t>(k);
-    top_weights_[k] = !entry.Word.empty() && IsUsed(index) ? entry.Weight : 0;
-  }
+  top_weights_.resize(static_cast<size_t>(dictionary_.Count()));
+  for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
   // Made when learning first asks for it.
   entry_cache_.clear();
   swap_texts_.clear();
-  ++first_code_generation_;
+  ++learned_generation_;
 }
 
 void Brain::CacheSwapCandidate(int32_t index, std::optional<std::string> candidate) const {
@@ -168,7 +163,7 @@ void Brain::CacheSwapCandidate(int32_t index, std::optional<std::string> candida
 void Brain::ForgetSwapCandidates() const {
   for (EntryCache& cache : entry_cache_) cache.swap = kSwapUnknown;
   swap_texts_.clear();
-  ++first_code_generation_;
+  ++learned_generation_;
 }
 
 int32_t Brain::TopWeightIndex() const {
@@ -244,7 +239,7 @@ void Brain::ReserveWords(size_t count) {
 
 void Brain::MoveLastWordOver(int32_t w) {
   const int32_t u = dictionary_.High();
-  ++first_code_generation_;
+  ++learned_generation_;
   if (!has_repeated_words_) {
     if (!dictionary_[w].Word.empty()) word_index_.Erase(dictionary_, w);
     if (u != w && !dictionary_[u].Word.empty()) word_index_.Rename(dictionary_, u, w);

@@ -184,14 +184,13 @@ class Brain {
   void CacheSwapCandidate(int32_t index, std::optional<std::string> candidate) const;
   // The SwapTable changed: every entry's candidate has to be found again.
   void ForgetSwapCandidates() const;
-  // The code of the first word the tokenizer makes of entry index's word, as
-  // learning last found it, valid until an entry moves or the tables are
-  // replaced. Kept only when finding it entered no word.
-  bool CachedFirstCode(int32_t index, int32_t& code) const;
-  void CacheFirstCode(int32_t index, int32_t code) const;
-  // The entry whose weight learning entry index raises, on the same terms.
-  bool CachedRaiseTarget(int32_t index, int32_t& target) const;
-  void CacheRaiseTarget(int32_t index, int32_t target) const;
+  // Codes learning found out about entry index, each valid until an entry
+  // moves, the tables are replaced or the SwapTable changes: the code of the
+  // first word the tokenizer makes of the entry's word, and the entry whose
+  // weight learning the entry raises.
+  enum class Learned : uint8_t { kFirstCode, kRaiseTarget };
+  bool CachedCode(Learned what, int32_t index, int32_t& code) const;
+  void CacheCode(Learned what, int32_t index, int32_t code) const;
   // The SwapTable arranged for lookups, made by SwapWord when first needed.
   struct SwapLookup {
     bool ready = false;
@@ -234,12 +233,14 @@ class Brain {
   struct EntryCache {
     // kSwapUnknown, kSwapNone, or the candidate's place in swap_texts_.
     int32_t swap = kSwapUnknown;
-    // first_code holds while generation equals first_code_generation_, and
-    // raise_target while target_generation does.
-    uint32_t generation = 0;
-    int32_t first_code = 0;
-    uint32_t target_generation = 0;
-    int32_t raise_target = 0;
+    // A code holds while its generation equals learned_generation_.
+    struct Kept {
+      uint32_t generation = 0;
+      int32_t code = 0;
+    };
+    Kept first_code;
+    Kept raise_target;
+    Kept& Of(Learned what) { return what == Learned::kFirstCode ? first_code : raise_target; }
   };
   EntryCache& CacheOf(int32_t index) const {
     if (entry_cache_.empty()) entry_cache_.resize(static_cast<size_t>(dictionary_.Count()));
@@ -247,9 +248,9 @@ class Brain {
   }
   mutable std::vector<EntryCache> entry_cache_;
   mutable std::vector<std::string> swap_texts_;
-  // Moves every time an entry changes its index, which may change the first
-  // code of any word, and when the SwapTable changes.
-  mutable uint32_t first_code_generation_ = 1;
+  // Moves every time an entry changes its index, which may change the codes
+  // learning found for any word, and when the SwapTable changes.
+  mutable uint32_t learned_generation_ = 1;
 };
 
 void ResetBrain(Brain& brain, Display& display);
@@ -271,30 +272,15 @@ inline Brain::SwapState Brain::CachedSwapCandidate(int32_t index,
   return SwapState::kKnown;
 }
 
-inline bool Brain::CachedFirstCode(int32_t index, int32_t& code) const {
-  const EntryCache& cache = CacheOf(index);
-  if (cache.generation != first_code_generation_) return false;
-  code = cache.first_code;
+inline bool Brain::CachedCode(Learned what, int32_t index, int32_t& code) const {
+  const EntryCache::Kept& kept = CacheOf(index).Of(what);
+  if (kept.generation != learned_generation_) return false;
+  code = kept.code;
   return true;
 }
 
-inline void Brain::CacheFirstCode(int32_t index, int32_t code) const {
-  EntryCache& cache = CacheOf(index);
-  cache.generation = first_code_generation_;
-  cache.first_code = code;
-}
-
-inline bool Brain::CachedRaiseTarget(int32_t index, int32_t& target) const {
-  const EntryCache& cache = CacheOf(index);
-  if (cache.target_generation != first_code_generation_) return false;
-  target = cache.raise_target;
-  return true;
-}
-
-inline void Brain::CacheRaiseTarget(int32_t index, int32_t target) const {
-  EntryCache& cache = CacheOf(index);
-  cache.target_generation = first_code_generation_;
-  cache.raise_target = target;
+inline void Brain::CacheCode(Learned what, int32_t index, int32_t code) const {
+  CacheOf(index).Of(what) = {learned_generation_, code};
 }
 
 inline uint32_t WordIndex::Hash(std::string_view word) {
@@ -334,10 +320,8 @@ inline bool Brain::IsUsed(int32_t index) const {
 }
 
 inline void Brain::SetWeight(int32_t index, int32_t weight) {
-  DictEntry& entry = dictionary_[index];
-  entry.Weight = weight;
-  top_weights_[static_cast<size_t>(index - dictionary_.Low())] =
-      !entry.Word.empty() && IsUsed(index) ? weight : 0;
+  dictionary_[index].Weight = weight;
+  RefreshTopWeight(index);
 }
 
 inline void Brain::RefreshTopWeight(int32_t index) {

@@ -45,20 +45,19 @@ bool IsPlainWord(const std::string& text) {
   return text.find("po'") == std::string::npos;
 }
 
-// The code of the first word the tokenizer finds in the word of entry w;
-// 0 when none. A plain word is the first entry that
-// holds it, without a pass of the tokenizer; what a pass finds is kept while
-// it entered no word and no entry moves.
+// The code of the first word the tokenizer finds in the word of entry w; 0
+// when none. A plain word is the first entry that holds it, without a pass of
+// the tokenizer; what a pass finds is kept when it entered no word.
 int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settled) {
   int32_t code = 0;
-  if (brain.CachedFirstCode(w, code)) return code;
+  if (brain.CachedCode(Brain::Learned::kFirstCode, w, code)) return code;
   const std::string& word = brain.Word(w);
   if (IsPlainWord(word)) {
     if (word.back() != '\'') {
       code = w;
       if (brain.HasRepeatedWords()) brain.FindWord(word, code);
     }
-    brain.CacheFirstCode(w, code);
+    brain.CacheCode(Brain::Learned::kFirstCode, w, code);
     return code;
   }
   const int32_t high = brain.Dictionary().High();
@@ -73,7 +72,7 @@ int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settle
   code = DecodeWordCode(*c);
   // Words it entered are found the next time, with the same code.
   if (brain.Dictionary().High() == high && brain.IsDictionaryEmpty() == was_empty) {
-    brain.CacheFirstCode(w, code);
+    brain.CacheCode(Brain::Learned::kFirstCode, w, code);
   }
   return code;
 }
@@ -83,7 +82,7 @@ int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settle
 // entry holding it), else of the word itself; w when both give nothing.
 int32_t RaiseTarget(Brain& brain, Display& display, int32_t w) {
   int32_t t = 0;
-  if (brain.CachedRaiseTarget(w, t)) return t;
+  if (brain.CachedCode(Brain::Learned::kRaiseTarget, w, t)) return t;
   // Kept unless a word was refused or the counterpart may yet become known.
   bool settled = true;
   int32_t swapped = 0;
@@ -98,7 +97,7 @@ int32_t RaiseTarget(Brain& brain, Display& display, int32_t w) {
   // A word the tokenizer makes nothing of (such as "perche'" from an import,
   // which does not normalise) raises its own entry.
   if (t == 0) t = w;
-  if (settled) brain.CacheRaiseTarget(w, t);
+  if (settled) brain.CacheCode(Brain::Learned::kRaiseTarget, w, t);
   return t;
 }
 

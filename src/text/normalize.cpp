@@ -1,6 +1,5 @@
 #include "text/normalize.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -39,8 +38,8 @@ bool HasCharacterBelow0x40(std::string_view word) {
 
 void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& out) {
   const size_t start = out.size();
-  // Written in place; room for words of eight characters on average, made
-  // larger when a longer one comes.
+  // Written in place, with room for ten characters a code (a space and a
+  // word of nine); made larger when the words are longer.
   out.resize(start + c.size() * 5);
   char* first = out.data() + start;
   char* end = first;

@@ -233,7 +233,7 @@ TEST(LearningDifferential, LoadedDictionariesWithRepeatsAndNoRoom) {
     }
     // Code strings straight from the Dictionary, as the options dialog's
     // sentences are, then typed lines.
-    for (const std::vector<int> codes : std::vector<std::vector<int>>{
+    for (const std::vector<int>& codes : std::vector<std::vector<int>>{
              {1, 2, 3}, {4, 5, 6}, {9, 10, 11}, {7, 8, 13}, {14, 15, 4}, {3, 3, 4, 6}}) {
       CodeString c;
       for (int code : codes) c += EncodeWordCode(static_cast<WordCode>(code));
