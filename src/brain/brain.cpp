@@ -77,11 +77,15 @@ void WordIndex::Grow(const BoundedArray<DictEntry>& dictionary, size_t expected)
 }
 
 bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index) {
+  return InsertUnlessPresent(dictionary, index, Hash(dictionary[index].Word));
+}
+
+bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index,
+                                    uint32_t hash) {
   if (2 * (count_ + 1) > slots_.size()) {
     Grow(dictionary, std::max<size_t>(count_ + 1, slots_.size()));
   }
   const std::string& word = dictionary[index].Word;
-  const uint32_t hash = Hash(word);
   const uint32_t tag = hash & 0xFFFF0000u;
   size_t i = Home(hash);
   for (; slots_[i] != kFree; i = (i + 1) & (slots_.size() - 1)) {
@@ -133,9 +137,16 @@ void Brain::RebuildIndexes() {
   index_.Rebuild(vocabulary_);
   word_index_.Clear(static_cast<size_t>(dictionary_.Count()));
   has_repeated_words_ = false;
-  for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
-    if (dictionary_[i].Word.empty()) continue;
-    if (!word_index_.InsertUnlessPresent(dictionary_, i)) has_repeated_words_ = true;
+  // The hashes first, then the insertions, each slot fetched a few words ahead.
+  std::vector<uint32_t> hashes(static_cast<size_t>(dictionary_.Count()));
+  const DictEntry* entries = dictionary_.Items().data();
+  for (size_t k = 0; k < hashes.size(); ++k) hashes[k] = WordIndex::Hash(entries[k].Word);
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < hashes.size(); ++k) {
+    if (k + kAhead < hashes.size()) word_index_.Prefetch(hashes[k + kAhead]);
+    if (entries[k].Word.empty()) continue;
+    const int32_t i = dictionary_.Low() + static_cast<int32_t>(k);
+    if (!word_index_.InsertUnlessPresent(dictionary_, i, hashes[k])) has_repeated_words_ = true;
   }
   top_weights_.resize(static_cast<size_t>(dictionary_.Count()));
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
@@ -189,7 +200,7 @@ size_t Brain::FindInVocabulary(std::string_view find) const {
 }
 
 bool Brain::VocabularyContains(std::string_view find) const {
-  if (find.size() == 2) return index_.WindowCount(VocabularyIndex::KeyAt(find, 0)) > 0;
+  if (find.size() == 2) return index_.Occurs(VocabularyIndex::KeyAt(find, 0));
   return FindInVocabulary(find) != std::string::npos;
 }
 

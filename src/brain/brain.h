@@ -63,6 +63,9 @@ class WordIndex {
   // Inserts entry index unless an entry with the same word is in the table
   // already; false then.
   bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index);
+  // The same with the word's Hash already known.
+  bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index,
+                           uint32_t hash);
   // Entry index, still holding its word, leaves the table.
   void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // The slot of entry from (still holding its word) now names entry to.

@@ -5,23 +5,25 @@
 void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
   const size_t n = vocabulary.size();
-  // One pass counts the codes and the odd windows; the lists are then laid
-  // out back to back, each region exactly as long as its list.
-  // A brain's codes stop at 32767 (slot 32768) besides the SentenceMark
-  // (slot 0); the table grows for the other keys any text may hold.
-  std::vector<uint32_t> next(size_t{1} << 15 | 1, 0);
-  odd_windows_.fill(0);
+  // One pass counts the codes and notes the odd windows; the lists are then
+  // laid out back to back, each region exactly as long as its list.
+  // The counts go first into a 16-bit table, half the memory the pass has to
+  // keep at hand, and a counter that wraps adds 65536 to the full count.
+  std::vector<uint32_t> next(size_t{1} << 16 | 1, 0);
+  std::vector<uint16_t> counts(size_t{1} << 16 | 1, 0);
+  odd_seen_.fill(0);
+  odd_counted_ = false;
+  auto code_at = [&](size_t p) { return static_cast<uint32_t>(bytes[p] | bytes[p + 1] << 8); };
   size_t p = 0;
-  auto count = [&](size_t slot) {
-    if (slot >= next.size()) next.resize(size_t{1} << 16, 0);
-    ++next[slot];
-  };
   for (; p + 2 < n; p += 2) {
-    const uint32_t high = bytes[p + 1];
-    count(Slot(static_cast<uint16_t>(bytes[p] | high << 8)));
-    ++odd_windows_[high | uint32_t{bytes[p + 2]} << 8];
+    const uint32_t code = code_at(p);
+    const size_t slot = Slot(static_cast<uint16_t>(code));
+    if (++counts[slot] == 0) [[unlikely]] next[slot] += 65536;
+    const uint32_t window = code >> 8 | uint32_t{bytes[p + 2]} << 8;
+    odd_seen_[window] = 1;
   }
-  if (p + 1 < n) count(Slot(KeyAt(vocabulary, p)));
+  if (p + 1 < n) ++next[Slot(static_cast<uint16_t>(code_at(p)))];
+  for (size_t slot = 0; slot < next.size(); ++slot) next[slot] += counts[slot];
 
   size_t slots = next.size();
   while (slots > 0 && next[slots - 1] == 0) --slots;
@@ -99,7 +101,21 @@ void VocabularyIndex::EraseSorted(uint16_t key, uint32_t offset) {
 void VocabularyIndex::AddOddWindows(std::string_view text, size_t first, size_t last, int delta) {
   if (text.size() < 2) return;
   last = std::min(last, text.size() - 2);
-  for (size_t s = first | 1; s <= last; s += 2) odd_windows_[KeyAt(text, s)] += delta;
+  for (size_t s = first | 1; s <= last; s += 2) {
+    const uint16_t key = KeyAt(text, s);
+    if (odd_counted_) {
+      odd_windows_[key] += delta;
+    } else {
+      odd_seen_[key] = 1;
+    }
+  }
+}
+
+void VocabularyIndex::CountOddWindows(std::string_view text) {
+  if (odd_counted_) return;
+  odd_windows_.fill(0);
+  odd_counted_ = true;
+  AddOddWindows(text, 0, text.size(), +1);
 }
 
 void VocabularyIndex::Appended(std::string_view vocabulary, size_t old_size) {
@@ -112,6 +128,7 @@ void VocabularyIndex::Appended(std::string_view vocabulary, size_t old_size) {
 
 void VocabularyIndex::Erasing(std::string_view vocabulary, size_t offset, size_t count) {
   if (count == 0) return;
+  CountOddWindows(vocabulary);
   const size_t end = offset + count;
   // Windows touching an erased character go; after the erase one new window
   // joins the characters on either side of the gap. Later windows keep the
@@ -145,6 +162,11 @@ void VocabularyIndex::Rewritten(std::string_view vocabulary, size_t offset,
   const uint16_t new_key = KeyAt(vocabulary, offset);
   EraseSorted(old_key, static_cast<uint32_t>(offset));
   InsertSorted(new_key, static_cast<uint32_t>(offset));
+  // Counts made now come from the rewritten text and need no change.
+  if (!odd_counted_) {
+    CountOddWindows(vocabulary);
+    return;
+  }
   // The odd windows on either side of the code hold one of its characters.
   if (offset > 0) {
     const auto before = static_cast<uint8_t>(vocabulary[offset - 1]);
@@ -186,7 +208,7 @@ int32_t VocabularyIndex::CountAligned(std::string_view vocabulary, std::string_v
 size_t VocabularyIndex::FindPlain(std::string_view vocabulary, std::string_view find) const {
   if (find.size() == 2) {
     const uint16_t key = KeyAt(find, 0);
-    if (odd_windows_[key] > 0) return vocabulary.find(find);
+    if (HasOddWindow(key)) return vocabulary.find(find);
     // Only aligned occurrences: the first is the head of the list.
     const auto offsets = Offsets(key);
     return offsets.empty() ? npos : offsets.front();
@@ -199,7 +221,7 @@ size_t VocabularyIndex::FindPlain(std::string_view vocabulary, std::string_view 
   });
   // An occurrence at an odd offset starts with an odd window of find's first
   // two characters; mostly there is none.
-  if (odd_windows_[KeyAt(find, 0)] == 0) return aligned;
+  if (!HasOddWindow(KeyAt(find, 0))) return aligned;
   // At an odd offset q, the inner characters find[1..n-2] are whole codes
   // from q + 1 on; the first and last characters are checked beside them.
   const std::string_view inner = find.substr(1, find.size() - 2);

@@ -1,8 +1,13 @@
 // Indexes kept beside the Vocabulary, so that lookups need no scan of it:
 // for every 16-bit code the sorted offsets where it stands on a code boundary,
 // and for every two-byte window at an odd offset (the high byte of one code
-// with the low byte of the next) how often it occurs. They are never in place
+// with the low byte of the next) whether it occurs. They are never in place
 // of the Vocabulary: every result equals a plain search of it.
+//
+// Lookups only ask whether an odd window occurs, and while text is only
+// added a bit per window answers that. How often each occurs is needed once
+// text goes away; the counts are made then, from the text, and kept up to date
+// from there on.
 //
 // The offset lists share one arena. Each code owns a region of it with room
 // for a few more offsets; a list that outgrows its region moves to the end of
@@ -46,10 +51,11 @@ class VocabularyIndex {
     const Region& region = regions_[slot];
     return {arena_.data() + region.begin, region.size};
   }
-  // Occurrences of the two characters of key at any offset: the aligned ones
-  // are the codes, the others are counted apart.
-  uint32_t WindowCount(uint16_t key) const {
-    return static_cast<uint32_t>(Offsets(key).size()) + odd_windows_[key];
+  // Whether the two characters of key stand anywhere: the aligned ones are
+  // the codes, the others are the odd windows.
+  bool Occurs(uint16_t key) const { return !Offsets(key).empty() || HasOddWindow(key); }
+  bool HasOddWindow(uint16_t key) const {
+    return odd_counted_ ? odd_windows_[key] != 0 : odd_seen_[key] != 0;
   }
 
   // Aligned occurrences of find (even length, at least 2) in offset order.
@@ -120,8 +126,10 @@ class VocabularyIndex {
   void InsertSorted(uint16_t key, uint32_t offset);
   void EraseSorted(uint16_t key, uint32_t offset);
   // Adds delta for every window at an odd offset s, first <= s <= last, that
-  // lies inside text.
+  // lies inside text; with no counts yet, marks those windows as seen.
   void AddOddWindows(std::string_view text, size_t first, size_t last, int delta);
+  // Makes the counts of the odd windows from text, unless they are made.
+  void CountOddWindows(std::string_view text);
 
   // The code of find with the fewest occurrences, and its offset in find.
   std::pair<uint16_t, size_t> RarestKey(std::string_view find) const;
@@ -131,5 +139,10 @@ class VocabularyIndex {
   // Arena entries that no region owns any more, and offsets in all lists.
   size_t dead_ = 0;
   size_t stored_ = 0;
+  // A flag per odd window that occurs, valid until the counts are made.
+  // Plain stores set them: a pass that only stores keeps no chain of
+  // dependent loads, as bits or counts would.
+  std::array<uint8_t, 65536> odd_seen_{};
+  bool odd_counted_ = false;
   std::array<uint32_t, 65536> odd_windows_{};
 };

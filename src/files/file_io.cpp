@@ -153,12 +153,17 @@ uint64_t FileReader::ReadUpTo(uint64_t count, std::string& out) {
   count = std::min(count, Remaining());
   const size_t old_size = out.size();
   out.resize(old_size + count);
-  char* destination = out.data() + old_size;
+  const uint64_t got = ReadUpTo(count, out.data() + old_size);
+  out.resize(old_size + got);
+  return got;
+}
+
+uint64_t FileReader::ReadUpTo(uint64_t count, char* destination) {
+  count = std::min(count, Remaining());
   uint64_t got = std::min<uint64_t>(count, buffer_.size() - buffer_start_);
   std::memcpy(destination, buffer_.data() + buffer_start_, got);
   buffer_start_ += got;
   if (got < count) got += std::fread(destination + got, 1, count - got, file_);
-  out.resize(old_size + got);
   // A short read means the file shrank, or the disk failed: nothing is left.
   position_ = got < count ? size_ : position_ + got;
   return got;

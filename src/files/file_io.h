@@ -39,6 +39,8 @@ class FileReader {
   // read, and returns how many arrived: fewer still when the file shrank while
   // it was read.
   uint64_t ReadUpTo(uint64_t count, std::string& out);
+  // The same into destination, which has room for count bytes.
+  uint64_t ReadUpTo(uint64_t count, char* destination);
   // A 16-bit field, low byte first.
   bool ReadInt16(int16_t& value);
 

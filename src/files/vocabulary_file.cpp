@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "brain/display.h"
@@ -74,7 +75,12 @@ std::string PercentText(uint64_t part, uint64_t whole) {
   return std::to_string(percent) + "%";
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + DisplayName(path) + "\""; }
+std::string Quoted(const std::filesystem::path& path) {
+  std::string quoted = DisplayName(path);
+  quoted.insert(quoted.begin(), '"');
+  quoted += '"';
+  return quoted;
+}
 
 Status RefuseLoad(Display& display, const std::filesystem::path& path, const std::string& problem) {
   const std::string text = "Impossibile caricare il file " + Quoted(path) + ": " + problem +
@@ -220,9 +226,11 @@ class MemoryReader {
   uint64_t Size() const { return data_.size(); }
   uint64_t Position() const { return position_; }
   uint64_t Remaining() const { return data_.size() - position_; }
-  bool Read(uint64_t count, std::string& out) {
+  void Skip(uint64_t count) { position_ += std::min(count, Remaining()); }
+  // The next count bytes, where they lie.
+  bool Take(uint64_t count, std::string_view& out) {
     if (count > Remaining()) return false;
-    out.append(data_.data() + position_, count);
+    out = data_.substr(position_, count);
     position_ += count;
     return true;
   }
@@ -236,6 +244,12 @@ class MemoryReader {
     if (Remaining() < 2) return false;
     value = static_cast<int16_t>(static_cast<uint16_t>(Byte(0) | Byte(1) << 8));
     position_ += 2;
+    return true;
+  }
+  bool ReadInt32(int32_t& value) {
+    if (Remaining() < 4) return false;
+    value = static_cast<int32_t>(Byte(0) | Byte(1) << 8 | Byte(2) << 16 | Byte(3) << 24);
+    position_ += 4;
     return true;
   }
 
@@ -299,21 +313,26 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
   // The file comes in with one read and is taken apart in memory; only a
   // file that begins like a vocabulary file is read beyond its header.
-  std::string data;
+  std::unique_ptr<char[]> buffer;
+  uint64_t size = 0;
   {
     FileReader file;
     int error_number = 0;
     if (!file.Open(path, error_number)) {
       return RefuseLoad(display, path, ItalianReason(error_number));
     }
-    file.ReadUpTo(8, data);
-    if (data.compare(0, 3, "BOQ") == 0) file.ReadUpTo(kMaxFileBytes - data.size(), data);
+    char start[8];
+    size = file.ReadUpTo(sizeof start, start);
+    if (size < 3 || std::string_view(start, 3) != "BOQ") return RefuseNotBoq(display, path);
+    // Nothing in the buffer is read before it is written, so it starts unset.
+    const uint64_t room = std::min(kMaxFileBytes, size + file.Remaining());
+    buffer = std::make_unique_for_overwrite<char[]>(room);
+    std::memcpy(buffer.get(), start, size);
+    size += file.ReadUpTo(room - size, buffer.get() + size);
   }
-  MemoryReader reader(data);
-  std::string header;
-  reader.Read(std::min<uint64_t>(8, reader.Size()), header);
-  if (header.compare(0, 3, "BOQ") != 0) return RefuseNotBoq(display, path);
-  if (header.size() < 8) return RefuseLoad(display, path, kTruncated);
+  MemoryReader reader(std::string_view(buffer.get(), size));
+  if (size < 8) return RefuseLoad(display, path, kTruncated);
+  reader.Skip(8);
 
   int16_t dict_low = 0, dict_high = 0;
   if (!reader.ReadInt16(dict_low) || !reader.ReadInt16(dict_high)) {
@@ -324,18 +343,17 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   }
   const auto entries = static_cast<uint64_t>(int32_t{dict_high} - dict_low + 1);
   if (entries * kEntryBytes > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
-  BoundedArray<DictEntry> dictionary(dict_low, dict_high);
+  BoundedArray<DictEntry> dictionary(dict_low, dict_low - 1);
+  dictionary.Reserve(entries);
 
   display.SetStatus("Caricamento dizionario ...");
   ProgressIndexes dict_progress(dict_low, ProgressStep(dict_high));
   for (int32_t i = dict_low; i <= dict_high; ++i) {
     if (dict_progress.Next(i)) display.SetPerCent(Percent(i, dict_high));
-    DictEntry& entry = dictionary[i];
-    bool negative = false;
-    if (!ReadLong(reader, entry.Weight, negative)) {
-      return RefuseLoad(display, path,
-                        negative ? "peso negativo per la parola numero " + std::to_string(i)
-                                 : std::string(kTruncated));
+    int32_t weight = 0;
+    if (!reader.ReadInt32(weight)) return RefuseLoad(display, path, kTruncated);
+    if (weight < 0) {
+      return RefuseLoad(display, path, "peso negativo per la parola numero " + std::to_string(i));
     }
     int16_t length = 0;
     if (!reader.ReadInt16(length)) return RefuseLoad(display, path, kTruncated);
@@ -343,9 +361,11 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
       return RefuseLoad(display, path,
                         "lunghezza non valida per la parola numero " + std::to_string(i));
     }
-    if (!reader.Read(static_cast<uint64_t>(length), entry.Word)) {
+    std::string_view word;
+    if (!reader.Take(static_cast<uint64_t>(length), word)) {
       return RefuseLoad(display, path, kTruncated);
     }
+    dictionary.EmplaceBack(std::string(word), weight);
   }
 
   int16_t pointer_low = 0, pointer_high = 0;
@@ -359,22 +379,18 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   if (pointer_count * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
   BoundedArray<int32_t> pointers(pointer_low, pointer_high);
   display.SetStatus("Caricamento puntatori ...");
-  for (int32_t i = pointer_low; i <= pointer_high; ++i) {
+  int32_t* pointer = &pointers[pointer_low];
+  for (int32_t i = pointer_low; i <= pointer_high; ++i, ++pointer) {
     display.SetPerCent(Percent(i, pointer_high));
-    bool negative = false;
-    if (!ReadLong(reader, pointers[i], negative)) {
-      return RefuseLoad(
-          display, path,
-          negative ? "puntatore negativo numero " + std::to_string(i) : std::string(kTruncated));
+    if (!reader.ReadInt32(*pointer)) return RefuseLoad(display, path, kTruncated);
+    if (*pointer < 0) {
+      return RefuseLoad(display, path, "puntatore negativo numero " + std::to_string(i));
     }
   }
 
   int32_t length = 0;
-  bool negative = false;
-  if (!ReadLong(reader, length, negative)) {
-    return RefuseLoad(display, path,
-                      negative ? "lunghezza del vocabolario non valida" : std::string(kTruncated));
-  }
+  if (!reader.ReadInt32(length)) return RefuseLoad(display, path, kTruncated);
+  if (length < 0) return RefuseLoad(display, path, "lunghezza del vocabolario non valida");
   const auto c = static_cast<uint64_t>(length);
   if (c > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
   display.SetStatus("Caricamento vocabolario...");
@@ -387,13 +403,12 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
       display.SetPerCent(Percent(static_cast<int64_t>(g), static_cast<int64_t>(c)));
     }
   }
-  // The Vocabulary is the data itself, moved to the front; it keeps the
-  // room of the whole file unless that is much more than it needs.
-  const uint64_t start = reader.Position();
-  std::string vocabulary = std::move(data);
-  vocabulary.erase(0, start);
-  vocabulary.resize(c);
-  if (vocabulary.capacity() > 2 * c + 4096) vocabulary.shrink_to_fit();
+  // The Vocabulary leaves the file's buffer with some room to grow, so that
+  // the first sentences learned after a load do not copy it again.
+  std::string vocabulary;
+  vocabulary.reserve(c + c / 8 + 4096);
+  vocabulary.assign(buffer.get() + reader.Position(), c);
+  buffer.reset();
   if (std::string problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
     return RefuseLoad(display, path, problem);
   }

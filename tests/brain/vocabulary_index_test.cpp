@@ -55,23 +55,26 @@ void ExpectIndexAnswersLikeScans(const VocabularyIndex& index, const std::string
   }
   for (int key = 0; key < 65536; key += 257) {
     const std::string pair = EncodeWordCode(static_cast<WordCode>(key));
-    ASSERT_EQ(index.WindowCount(static_cast<uint16_t>(key)) > 0, v.find(pair) != std::string::npos);
+    ASSERT_EQ(index.Occurs(static_cast<uint16_t>(key)), v.find(pair) != std::string::npos);
   }
 }
 
-// Every list and every window count against a count over the text itself.
+// Every list and every odd window against the text itself.
 void ExpectListsAndWindowsMatchText(const VocabularyIndex& index, const std::string& v) {
   std::vector<std::vector<uint32_t>> lists(65536);
-  std::vector<uint32_t> windows(65536, 0);
+  std::vector<bool> odd(65536, false);
   for (size_t s = 0; s + 1 < v.size(); ++s) {
     const uint16_t key = VocabularyIndex::KeyAt(v, s);
-    ++windows[key];
-    if (s % 2 == 0) lists[key].push_back(static_cast<uint32_t>(s));
+    if (s % 2 == 0) {
+      lists[key].push_back(static_cast<uint32_t>(s));
+    } else {
+      odd[key] = true;
+    }
   }
   for (size_t key = 0; key < 65536; ++key) {
     const auto offsets = index.Offsets(static_cast<uint16_t>(key));
     ASSERT_EQ(std::vector<uint32_t>(offsets.begin(), offsets.end()), lists[key]) << "key " << key;
-    ASSERT_EQ(index.WindowCount(static_cast<uint16_t>(key)), windows[key]) << "key " << key;
+    ASSERT_EQ(index.HasOddWindow(static_cast<uint16_t>(key)), odd[key]) << "key " << key;
   }
 }
 
@@ -120,7 +123,7 @@ TEST(VocabularyIndex, FindsAHitThatStraddlesCodes) {
 // Long runs of changes on one index, so that lists outgrow their regions,
 // move to the end of the arena and the arena is packed, between erases and
 // rewrites; the odd windows are checked beside the lists all along.
-TEST(VocabularyIndex, ListsAndWindowCountsFollowLongRunsOfChanges) {
+TEST(VocabularyIndex, ListsAndOddWindowsFollowLongRunsOfChanges) {
   std::mt19937 rng(5150);
   auto random_code = [&] {
     // Mostly a few codes, so that their lists grow long; now and then one of
@@ -151,7 +154,9 @@ TEST(VocabularyIndex, ListsAndWindowCountsFollowLongRunsOfChanges) {
         v.replace(at, 2, random_code());
         index.Rewritten(v, at, old_code);
       }
-      if (step % 50 == 0) {
+      // The first changes after a rebuild are checked one by one: the first
+      // to take text away is the one that makes the window counts.
+      if (step <= 3 || step % 50 == 0) {
         SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
         ExpectListsAndWindowsMatchText(index, v);
         if (!v.empty()) ExpectIndexAnswersLikeScans(index, v, rng);
