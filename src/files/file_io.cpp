@@ -149,15 +149,6 @@ bool FileReader::ReadRaw(void* destination, uint64_t count) {
   return true;
 }
 
-uint64_t FileReader::ReadUpTo(uint64_t count, std::string& out) {
-  count = std::min(count, Remaining());
-  const size_t old_size = out.size();
-  out.resize(old_size + count);
-  const uint64_t got = ReadUpTo(count, out.data() + old_size);
-  out.resize(old_size + got);
-  return got;
-}
-
 uint64_t FileReader::ReadUpTo(uint64_t count, char* destination) {
   count = std::min(count, Remaining());
   uint64_t got = std::min<uint64_t>(count, buffer_.size() - buffer_start_);

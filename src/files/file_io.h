@@ -35,11 +35,9 @@ class FileReader {
   bool Read(uint64_t count, std::string& out);
   // Fills count bytes at destination, on the same terms as Read.
   bool ReadRaw(void* destination, uint64_t count);
-  // Appends the next count bytes, or all that are left when fewer are, in one
-  // read, and returns how many arrived: fewer still when the file shrank while
-  // it was read.
-  uint64_t ReadUpTo(uint64_t count, std::string& out);
-  // The same into destination, which has room for count bytes.
+  // Reads the next count bytes, or all that are left when fewer are, in one
+  // read to destination, and returns how many arrived: fewer still when the
+  // file shrank while it was read.
   uint64_t ReadUpTo(uint64_t count, char* destination);
   // A 16-bit field, low byte first.
   bool ReadInt16(int16_t& value);
