@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 template <typename T>
@@ -32,11 +31,6 @@ class BoundedArray {
     items_.resize(high >= low_ ? static_cast<size_t>(int64_t{high} - low_ + 1) : 0);
   }
   void PushBack(T value) { items_.push_back(std::move(value)); }
-  // A new last entry made in place from args.
-  template <typename... Args>
-  T& EmplaceBack(Args&&... args) {
-    return items_.emplace_back(std::forward<Args>(args)...);
-  }
   // Room for count entries in all, so that pushing up to there moves nothing.
   void Reserve(size_t count) { items_.reserve(count); }
   void PopBack() { items_.pop_back(); }

@@ -133,14 +133,16 @@ Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) 
   RebuildIndexes();
 }
 
-void Brain::RebuildIndexes() {
+void Brain::RebuildIndexes(std::vector<uint32_t> hashes) {
   index_.Rebuild(vocabulary_);
   word_index_.Clear(static_cast<size_t>(dictionary_.Count()));
   has_repeated_words_ = false;
   // The hashes first, then the insertions, each slot fetched a few words ahead.
-  std::vector<uint32_t> hashes(static_cast<size_t>(dictionary_.Count()));
   const DictEntry* entries = dictionary_.Items().data();
-  for (size_t k = 0; k < hashes.size(); ++k) hashes[k] = WordIndex::Hash(entries[k].Word);
+  if (hashes.size() != dictionary_.Items().size()) {
+    hashes.resize(dictionary_.Items().size());
+    for (size_t k = 0; k < hashes.size(); ++k) hashes[k] = WordIndex::Hash(entries[k].Word);
+  }
   constexpr size_t kAhead = 8;
   for (size_t k = 0; k < hashes.size(); ++k) {
     if (k + kAhead < hashes.size()) word_index_.Prefetch(hashes[k + kAhead]);
@@ -310,11 +312,11 @@ void Brain::EraseFromVocabulary(size_t offset, size_t count) {
 }
 
 void Brain::ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
-                          std::string vocabulary) {
+                          std::string vocabulary, std::vector<uint32_t> word_hashes) {
   dictionary_ = std::move(dictionary);
   pointers_ = std::move(pointers);
   vocabulary_ = std::move(vocabulary);
-  RebuildIndexes();
+  RebuildIndexes(std::move(word_hashes));
 }
 
 void ResetBrain(Brain& brain, Display& display) {

@@ -14,6 +14,8 @@
 // beside them stays in step.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -74,6 +76,9 @@ class WordIndex {
   void Reserve(const BoundedArray<DictEntry>& dictionary, size_t count);
 
   static uint32_t Hash(std::string_view word);
+  // The same Hash, faster, for a word with at least 16 more characters after
+  // it that may be read.
+  static uint32_t HashWithRoom(std::string_view word);
 
  private:
   // A slot: the high half of the word's hash, then its entry index (at most
@@ -157,9 +162,10 @@ class Brain {
   void AppendSentence(const CodeString& c);
   // Removes count characters at 0-based offset from the Vocabulary.
   void EraseFromVocabulary(size_t offset, size_t count);
-  // Replaces the three stored tables at once (loading a file).
+  // Replaces the three stored tables at once (loading a file). word_hashes,
+  // when given, holds the WordIndex::Hash of every Dictionary word in order.
   void ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
-                     std::string vocabulary);
+                     std::string vocabulary, std::vector<uint32_t> word_hashes = {});
 
   // Lookups through the indexes; each gives what a plain search of the
   // Vocabulary gives.
@@ -215,7 +221,7 @@ class Brain {
   RandomDraws Random;
 
  private:
-  void RebuildIndexes();
+  void RebuildIndexes(std::vector<uint32_t> word_hashes = {});
   // A word counts for TopWeightIndex while it is not empty and a sentence uses it.
   void RefreshTopWeight(int32_t index);
   bool IsUsed(int32_t index) const;
@@ -286,35 +292,49 @@ inline void Brain::CacheCode(Learned what, int32_t index, int32_t code) const {
   CacheOf(index).Of(what) = {learned_generation_, code};
 }
 
+// Sixteen characters at a time, the last block padded with zeros; every
+// block goes in with two multiplies.
+namespace word_hash {
+inline uint64_t Load(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline uint64_t Start(size_t size) { return 0x9E3779B97F4A7C15u ^ (size * 0xC2B2AE3D27D4EB4Fu); }
+inline uint64_t Mix(uint64_t h, uint64_t first, uint64_t second) {
+  h = (h ^ first) * 0xBF58476D1CE4E5B9u;
+  h ^= h >> 31;
+  h = (h ^ second) * 0x94D049BB133111EBu;
+  return h ^ (h >> 29);
+}
+inline uint32_t Finish(uint64_t h) { return static_cast<uint32_t>((h * 0xFF51AFD7ED558CCDu) >> 32); }
+// The first count (0 to 8) characters of a loaded value.
+inline uint64_t First(uint64_t v, size_t count) {
+  return count == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * count));
+}
+}  // namespace word_hash
+
 inline uint32_t WordIndex::Hash(std::string_view word) {
-  // Eight characters at a time, each mixed in with a multiply and a shift.
-  uint64_t h = 0x9E3779B97F4A7C15u ^ (word.size() * 0xC2B2AE3D27D4EB4Fu);
+  using namespace word_hash;
   const char* p = word.data();
   size_t n = word.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, p, 8);
-    h = (h ^ chunk) * 0xBF58476D1CE4E5B9u;
-    h ^= h >> 31;
-  }
-  if (n > 0) {
-    // The last one to seven characters, read without a call: two overlapping
-    // four-character reads, or the first, middle and last character.
-    uint64_t chunk;
-    if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, p, 4);
-      std::memcpy(&tail, p + n - 4, 4);
-      chunk = uint64_t{head} << 32 | tail;
-    } else {
-      chunk = uint64_t{static_cast<uint8_t>(p[0])} << 16 |
-              uint64_t{static_cast<uint8_t>(p[n / 2])} << 8 | static_cast<uint8_t>(p[n - 1]);
-    }
-    h = (h ^ chunk) * 0x94D049BB133111EBu;
-    h ^= h >> 29;
-  }
-  h *= 0xFF51AFD7ED558CCDu;
-  return static_cast<uint32_t>(h >> 32);
+  uint64_t h = Start(n);
+  for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
+  char last[16] = {};
+  std::memcpy(last, p, n);
+  return Finish(Mix(h, Load(last), Load(last + 8)));
+}
+
+inline uint32_t WordIndex::HashWithRoom(std::string_view word) {
+  using namespace word_hash;
+  const char* p = word.data();
+  size_t n = word.size();
+  uint64_t h = Start(n);
+  for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
+  // The last block is read whole and what lies past the word is masked off.
+  const size_t head = std::min<size_t>(n, 8);
+  return Finish(Mix(h, First(Load(p), head), First(Load(p + 8), n - head)));
 }
 
 inline bool Brain::IsUsed(int32_t index) const {

@@ -343,8 +343,12 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   }
   const auto entries = static_cast<uint64_t>(int32_t{dict_high} - dict_low + 1);
   if (entries * kEntryBytes > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
-  BoundedArray<DictEntry> dictionary(dict_low, dict_low - 1);
-  dictionary.Reserve(entries);
+  BoundedArray<DictEntry> dictionary(dict_low, dict_high);
+  DictEntry* entry = &dictionary[dict_low];
+  // Hashed here, where the file goes on after each word: mostly far enough
+  // for the faster hash, which reads a little past the word.
+  std::vector<uint32_t> word_hashes;
+  word_hashes.reserve(entries);
 
   display.SetStatus("Caricamento dizionario ...");
   ProgressIndexes dict_progress(dict_low, ProgressStep(dict_high));
@@ -365,7 +369,11 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     if (!reader.Take(static_cast<uint64_t>(length), word)) {
       return RefuseLoad(display, path, kTruncated);
     }
-    dictionary.EmplaceBack(std::string(word), weight);
+    word_hashes.push_back(reader.Remaining() >= 16 ? WordIndex::HashWithRoom(word)
+                                                   : WordIndex::Hash(word));
+    entry->Word.assign(word.data(), word.size());
+    entry->Weight = weight;
+    ++entry;
   }
 
   int16_t pointer_low = 0, pointer_high = 0;
@@ -413,7 +421,8 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     return RefuseLoad(display, path, problem);
   }
 
-  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary));
+  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary),
+                      std::move(word_hashes));
   display.SetStatus("Ok.");
   return Status::Ok();
 }
