@@ -321,9 +321,27 @@ inline uint32_t WordIndex::Hash(std::string_view word) {
   size_t n = word.size();
   uint64_t h = Start(n);
   for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
-  char last[16] = {};
-  std::memcpy(last, p, n);
-  return Finish(Mix(h, Load(last), Load(last + 8)));
+  // The last zero to sixteen characters, read without a call: overlapping
+  // reads of 8 or 4 characters, or the first, middle and last character.
+  uint64_t first = 0, second = 0;
+  if (n >= 8) {
+    first = Load(p);
+    if (n > 8) second = Load(p + n - 8) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+      head = __builtin_bswap32(head);
+      tail = __builtin_bswap32(tail);
+    }
+    first = head | uint64_t{tail} << (8 * (n - 4));
+  } else if (n > 0) {
+    first = uint64_t{static_cast<uint8_t>(p[0])} |
+            uint64_t{static_cast<uint8_t>(p[n / 2])} << (8 * (n / 2)) |
+            uint64_t{static_cast<uint8_t>(p[n - 1])} << (8 * (n - 1));
+  }
+  return Finish(Mix(h, first, second));
 }
 
 inline uint32_t WordIndex::HashWithRoom(std::string_view word) {

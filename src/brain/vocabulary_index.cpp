@@ -101,13 +101,10 @@ void VocabularyIndex::EraseSorted(uint16_t key, uint32_t offset) {
 void VocabularyIndex::AddOddWindows(std::string_view text, size_t first, size_t last, int delta) {
   if (text.size() < 2) return;
   last = std::min(last, text.size() - 2);
-  for (size_t s = first | 1; s <= last; s += 2) {
-    const uint16_t key = KeyAt(text, s);
-    if (odd_counted_) {
-      odd_windows_[key] += delta;
-    } else {
-      odd_seen_[key] = 1;
-    }
+  if (odd_counted_) {
+    for (size_t s = first | 1; s <= last; s += 2) odd_windows_[KeyAt(text, s)] += delta;
+  } else {
+    for (size_t s = first | 1; s <= last; s += 2) odd_seen_[KeyAt(text, s)] = 1;
   }
 }
 
