@@ -641,8 +641,9 @@ std::string WriteVocabulary(const Brain& brain, Display& display,
   const std::vector<int32_t>& pointer_values = pointers.Items();
   const int32_t pointer_low = pointers.Low();
   const int32_t pointer_high = pointers.High();
-  std::string head(head_size, '\0');
-  char* out = head.data();
+  // Every byte of it is written below, so it starts unset.
+  const auto head = std::make_unique_for_overwrite<char[]>(head_size);
+  char* out = head.get();
   out = PutBytes(out, kMagic);
   out = PutBytes(out, kVersionText);
   out = PutInt16(out, dict_low);
@@ -670,8 +671,8 @@ std::string WriteVocabulary(const Brain& brain, Display& display,
   display.SetStatus("Salvataggio vocabolario...");
   const std::string& vocabulary = brain.Vocabulary();
   out = PutLong(out, static_cast<int32_t>(vocabulary.size()));
-  assert(out == head.data() + head.size());
-  if (!writer.Write(head, error_number) || !writer.Write(vocabulary, error_number) ||
+  assert(out == head.get() + head_size);
+  if (!writer.Write(std::string_view(head.get(), head_size), error_number) || !writer.Write(vocabulary, error_number) ||
       !writer.Commit(error_number)) {
     return ItalianReason(error_number);
   }
