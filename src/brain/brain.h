@@ -313,14 +313,20 @@ inline uint32_t Finish(uint64_t h) { return static_cast<uint32_t>((h * 0xFF51AFD
 inline uint64_t First(uint64_t v, size_t count) {
   return count == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * count));
 }
+// Mixes in every block before the last, and leaves p and n at the last zero
+// to sixteen characters.
+inline uint64_t LeadingBlocks(const char*& p, size_t& n) {
+  uint64_t h = Start(n);
+  for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
+  return h;
+}
 }  // namespace word_hash
 
 inline uint32_t WordIndex::Hash(std::string_view word) {
   using namespace word_hash;
   const char* p = word.data();
   size_t n = word.size();
-  uint64_t h = Start(n);
-  for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
+  const uint64_t h = LeadingBlocks(p, n);
   // The last zero to sixteen characters, read without a call: overlapping
   // reads of 8 or 4 characters, or the first, middle and last character.
   uint64_t first = 0, second = 0;
@@ -348,8 +354,7 @@ inline uint32_t WordIndex::HashWithRoom(std::string_view word) {
   using namespace word_hash;
   const char* p = word.data();
   size_t n = word.size();
-  uint64_t h = Start(n);
-  for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
+  const uint64_t h = LeadingBlocks(p, n);
   // The last block is read whole and what lies past the word is masked off.
   const size_t head = std::min<size_t>(n, 8);
   return Finish(Mix(h, First(Load(p), head), First(Load(p + 8), n - head)));
