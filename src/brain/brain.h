@@ -66,8 +66,7 @@ class WordIndex {
   // already; false then.
   bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // The same with the word's Hash already known.
-  bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index,
-                           uint32_t hash);
+  bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index, uint32_t hash);
   // Entry index, still holding its word, leaves the table.
   void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // The slot of entry from (still holding its word) now names entry to.
@@ -308,7 +307,9 @@ inline uint64_t Mix(uint64_t h, uint64_t first, uint64_t second) {
   h = (h ^ second) * 0x94D049BB133111EBu;
   return h ^ (h >> 29);
 }
-inline uint32_t Finish(uint64_t h) { return static_cast<uint32_t>((h * 0xFF51AFD7ED558CCDu) >> 32); }
+inline uint32_t Finish(uint64_t h) {
+  return static_cast<uint32_t>((h * 0xFF51AFD7ED558CCDu) >> 32);
+}
 // The first count (0 to 8) characters of a loaded value.
 inline uint64_t First(uint64_t v, size_t count) {
   return count == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * count));

@@ -18,7 +18,7 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   for (; p + 2 < n; p += 2) {
     const uint32_t code = code_at(p);
     const size_t slot = Slot(static_cast<uint16_t>(code));
-    if (++counts[slot] == 0) [[unlikely]] next[slot] += 65536;
+    if (++counts[slot] == 0) next[slot] += 65536;
     const uint32_t window = code >> 8 | uint32_t{bytes[p + 2]} << 8;
     odd_seen_[window] = 1;
   }

@@ -5,7 +5,7 @@
 // of the Vocabulary: every result equals a plain search of it.
 //
 // Lookups only ask whether an odd window occurs, and while text is only
-// added a bit per window answers that. How often each occurs is needed once
+// added a flag per window answers that. How often each occurs is needed once
 // text goes away; the counts are made then, from the text, and kept up to date
 // from there on.
 //

@@ -672,8 +672,8 @@ std::string WriteVocabulary(const Brain& brain, Display& display,
   const std::string& vocabulary = brain.Vocabulary();
   out = PutLong(out, static_cast<int32_t>(vocabulary.size()));
   assert(out == head.get() + head_size);
-  if (!writer.Write(std::string_view(head.get(), head_size), error_number) || !writer.Write(vocabulary, error_number) ||
-      !writer.Commit(error_number)) {
+  if (!writer.Write(std::string_view(head.get(), head_size), error_number) ||
+      !writer.Write(vocabulary, error_number) || !writer.Commit(error_number)) {
     return ItalianReason(error_number);
   }
   return {};
