@@ -223,7 +223,6 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
 class MemoryReader {
  public:
   explicit MemoryReader(std::string_view data) : data_(data) {}
-  uint64_t Size() const { return data_.size(); }
   uint64_t Position() const { return position_; }
   uint64_t Remaining() const { return data_.size() - position_; }
   void Skip(uint64_t count) { position_ += std::min(count, Remaining()); }
@@ -231,12 +230,6 @@ class MemoryReader {
   bool Take(uint64_t count, std::string_view& out) {
     if (count > Remaining()) return false;
     out = data_.substr(position_, count);
-    position_ += count;
-    return true;
-  }
-  bool ReadRaw(void* destination, uint64_t count) {
-    if (count > Remaining()) return false;
-    std::memcpy(destination, data_.data() + position_, count);
     position_ += count;
     return true;
   }
@@ -260,8 +253,7 @@ class MemoryReader {
   uint64_t position_ = 0;
 };
 
-template <typename Reader>
-bool ReadLong(Reader& reader, int32_t& value, bool& negative) {
+bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
   char bytes[4];
   negative = false;
   if (!reader.ReadRaw(bytes, 4)) return false;

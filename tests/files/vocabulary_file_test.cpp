@@ -63,6 +63,16 @@ struct BoqLayout {
   }
 };
 
+// A small sound file of two sentences, for the tests that cut it short or
+// change one of its bytes.
+std::string TwoSentenceFile() {
+  BoqLayout layout;
+  layout.vocabulary += Codes({2, 2, 1}) + kMark;
+  layout.pointer_high = 2;
+  layout.pointers = {3, 9};
+  return layout.Bytes();
+}
+
 // A brain that already knows something, with history and a language code.
 Brain LearnedBrain() {
   Brain brain;
@@ -549,11 +559,7 @@ TEST(fLoad, NamesTheFirstBadCodeAnywhereInALongVocabulary) {
 
 TEST(fLoad, EveryTruncationIsRefused) {
   TempDir dir;
-  BoqLayout layout;
-  layout.vocabulary += Codes({2, 2, 1}) + kMark;
-  layout.pointer_high = 2;
-  layout.pointers = {3, 9};
-  const std::string good = layout.Bytes();
+  const std::string good = TwoSentenceFile();
   const auto path = dir / "cut.boq";
   for (size_t size = 0; size < good.size(); ++size) {
     SCOPED_TRACE(size);
@@ -569,11 +575,7 @@ TEST(fLoad, EveryTruncationIsRefused) {
 
 TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
   TempDir dir;
-  BoqLayout layout;
-  layout.vocabulary += Codes({2, 2, 1}) + kMark;
-  layout.pointer_high = 2;
-  layout.pointers = {3, 9};
-  const std::string good = layout.Bytes();
+  const std::string good = TwoSentenceFile();
   for (size_t at = 0; at < good.size(); ++at) {
     for (unsigned char value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
       std::string bytes = good;
