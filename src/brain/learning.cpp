@@ -14,6 +14,7 @@
 #include "text/normalize.h"
 #include "text/swapper.h"
 #include "text/tokenizer.h"
+#include "text/word_block.h"
 
 namespace {
 
@@ -107,10 +108,12 @@ void RaiseWeight(Brain& brain, Display& display, WordCode w) {
     static thread_local std::string status;
     const std::string& word = brain.Word(w);
     constexpr std::string_view kBefore = "Increasing(\"", kAfter = "\")...";
-    status.resize(kBefore.size() + word.size() + kAfter.size());
+    status.resize(kBefore.size() + std::max(word.size(), WordBlock::kSize) + kAfter.size());
     char* out = std::copy(kBefore.begin(), kBefore.end(), status.data());
-    out = std::copy(word.begin(), word.end(), out);
-    std::copy(kAfter.begin(), kAfter.end(), out);
+    WordBlock block;
+    out = block.Load(word) ? block.Store(out) : std::copy(word.begin(), word.end(), out);
+    out = std::copy(kAfter.begin(), kAfter.end(), out);
+    status.resize(static_cast<size_t>(out - status.data()));
     display.SetStatus(status);
   }
   const int32_t t = RaiseTarget(brain, display, w);

@@ -1,11 +1,13 @@
 #include "text/normalize.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "brain/display.h"
 #include "text/cp1252.h"
+#include "text/word_block.h"
 
 namespace {
 
@@ -66,8 +68,12 @@ void AppendCodeStringText(const Brain& brain, std::string_view c, std::string& o
       continue;
     }
     const std::string& word = brain.Word(DecodeWordCode(code));
-    room(word.size() + 1);
+    room(std::max(word.size(), WordBlock::kSize) + 1);
     put(' ');
+    if (WordBlock block; block.Load(word) && !block.HasCharacterBelow0x40()) {
+      end = block.Store(end);
+      continue;
+    }
     if (!HasCharacterBelow0x40(word)) {
       // No mark in the word: it goes in whole.
       std::memcpy(end, word.data(), word.size());

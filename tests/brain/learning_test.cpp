@@ -91,6 +91,17 @@ TEST(Increase, FourLetterWordGrowsByFiveTimesPlusOne) {
   }
 }
 
+TEST(Increase, StatusNamesTheWordWhateverItsLength) {
+  for (const std::string& word : std::vector<std::string>{
+           "a", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq", std::string(40, 'z')}) {
+    HeadlessDisplay display;
+    Brain brain = ResetOne(display);
+    display.keep_status_log = true;
+    LearnLine(brain, display, word);
+    EXPECT_TRUE(Logged(display, "Increasing(\"" + word + "\")...")) << word;
+  }
+}
+
 TEST(Increase, PastThirtyTwoBitsRestartsFromOne) {
   HeadlessDisplay display;
   display.keep_status_log = true;
