@@ -65,7 +65,7 @@ void VocabularyIndex::Grow(Region& region) {
 }
 
 void VocabularyIndex::Pack() {
-  std::vector<uint32_t, UnsetAllocator<uint32_t>> packed;
+  Arena packed;
   packed.resize(arena_.size() - dead_);
   size_t begin = 0;
   for (Region& region : regions_) {

@@ -15,8 +15,10 @@
 // left behind outweighs the offsets stored.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -75,25 +77,41 @@ class VocabularyIndex {
   size_t FindPlain(std::string_view vocabulary, std::string_view find) const;
 
  private:
-  // A vector whose new elements are left unset: the arena is always written
-  // before it is read, so zeroing it first would only cost time.
-  template <typename T>
-  struct UnsetAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-      using other = UnsetAllocator<U>;
-    };
-    UnsetAllocator() = default;
-    template <typename U>
-    UnsetAllocator(const UnsetAllocator<U>&) {}
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-      if constexpr (sizeof...(Args) == 0) {
-        ::new (static_cast<void*>(p)) U;
-      } else {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-      }
+  // The arena: a buffer whose new entries are left unset, as they are always
+  // written before they are read; growing it moves the entries with one copy.
+  class Arena {
+   public:
+    Arena() = default;
+    Arena(Arena&&) = default;
+    Arena& operator=(Arena&&) = default;
+    Arena(const Arena& other) { *this = other; }
+    Arena& operator=(const Arena& other) {
+      if (this == &other) return *this;
+      clear();
+      resize(other.size_);
+      if (size_ > 0) std::memcpy(data(), other.data(), size_ * sizeof(uint32_t));
+      return *this;
     }
+
+    size_t size() const { return size_; }
+    uint32_t* data() { return data_.get(); }
+    const uint32_t* data() const { return data_.get(); }
+    void clear() { size_ = 0; }
+    void resize(size_t size) {
+      if (size > capacity_) {
+        const size_t capacity = std::max(size, 2 * size_);
+        auto grown = std::make_unique_for_overwrite<uint32_t[]>(capacity);
+        if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_ * sizeof(uint32_t));
+        data_ = std::move(grown);
+        capacity_ = capacity;
+      }
+      size_ = size;
+    }
+
+   private:
+    std::unique_ptr<uint32_t[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
   };
 
   // The arena [begin, begin + capacity) belongs to one code; its first size
@@ -120,7 +138,7 @@ class VocabularyIndex {
   void PushBack(uint16_t key, uint32_t offset) {
     Region& region = MutableRegion(key);
     if (region.size == region.capacity) Grow(region);
-    arena_[region.begin + region.size++] = offset;
+    arena_.data()[region.begin + region.size++] = offset;
     ++stored_;
   }
   void InsertSorted(uint16_t key, uint32_t offset);
@@ -135,7 +153,7 @@ class VocabularyIndex {
   std::pair<uint16_t, size_t> RarestKey(std::string_view find) const;
 
   std::vector<Region> regions_;
-  std::vector<uint32_t, UnsetAllocator<uint32_t>> arena_;
+  Arena arena_;
   // Arena entries that no region owns any more, and offsets in all lists.
   size_t dead_ = 0;
   size_t stored_ = 0;
