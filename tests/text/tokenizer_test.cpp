@@ -118,8 +118,9 @@ TEST(TextToCodeString, RefusesALineThatWouldOverflowTheDictionary) {
 }
 
 // Random text over the characters the scan treats apart (spaces, marks,
-// brackets, quotes, apostrophes, "po'", capitals) against the literal
-// tokenizer, on two brains that keep every word they enter.
+// brackets, quotes, apostrophes, "po'", capitals), with long words between
+// them, against the literal tokenizer, on two brains that keep every word
+// they enter.
 TEST(TextToCodeString, SameCodesAndWordsAsTheLiteralScan) {
   const std::string alphabet = "abpoPO  '''.,!?;:()[]{}\"\"\t\xC0\xE0\x8A";
   std::mt19937 rng(11);
@@ -130,6 +131,13 @@ TEST(TextToCodeString, SameCodesAndWordsAsTheLiteralScan) {
     const size_t length = rng() % 24;
     for (size_t k = 0; k < length; ++k) text += alphabet[rng() % alphabet.size()];
     if (rng() % 4 == 0) text.insert(rng() % (text.size() + 1), "po'");
+    // Long runs of letters, which the scan copies in blocks of sixteen.
+    if (rng() % 2 == 0) {
+      const std::string letters("aZq\0\xE0\xC8", 6);
+      std::string run(8 + rng() % 34, 'a');
+      for (char& c : run) c = letters[rng() % letters.size()];
+      text.insert(rng() % (text.size() + 1), run);
+    }
     ASSERT_EQ(TextToCodeString(fast, fast_display, text),
               literal::TextToCodeString(slow, slow_display, text))
         << text;
