@@ -226,7 +226,7 @@ bool Brain::FindWord(std::string_view word, uint32_t hash, int32_t& index) const
   return false;
 }
 
-int32_t Brain::AppendWord(std::string word) {
+int32_t Brain::AppendWord(std::string word, uint32_t hash) {
   if (!IsDictionaryEmpty()) {
     dictionary_.PushBack(DictEntry{});
     top_weights_.push_back(0);
@@ -237,7 +237,7 @@ int32_t Brain::AppendWord(std::string word) {
   // The caller has looked the word up; an empty word is never indexed.
   dictionary_[high].Word = std::move(word);
   if (!dictionary_[high].Word.empty()) {
-    word_index_.InsertUnlessPresent(dictionary_, high);
+    word_index_.InsertUnlessPresent(dictionary_, high, hash);
   }
   RefreshTopWeight(high);
   return high;

@@ -144,7 +144,12 @@ class Brain {
   bool HasRepeatedWords() const { return has_repeated_words_; }
   // Enters a word that is not yet known at the top (reusing the entry of an
   // empty dictionary) and returns its index. Its weight is left as it is.
-  int32_t AppendWord(std::string word);
+  int32_t AppendWord(std::string word) {
+    const uint32_t hash = WordIndex::Hash(word);
+    return AppendWord(std::move(word), hash);
+  }
+  // The same with the word's hash (StartFindWord) already known.
+  int32_t AppendWord(std::string word, uint32_t hash);
   // Room for count Dictionary entries in all, before many words are entered.
   void ReserveWords(size_t count);
   // Copies the last entry over entry w, rewrites the last entry's aligned codes

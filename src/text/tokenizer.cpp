@@ -116,6 +116,7 @@ struct Scratch {
   std::vector<int32_t> indexes;
   std::vector<uint32_t> hashes;
   std::vector<std::string_view> new_words;
+  std::vector<uint32_t> new_hashes;
   std::vector<int32_t> new_indexes;
 };
 
@@ -262,13 +263,19 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   std::vector<uint32_t>& hashes = scratch.hashes;
   hashes.resize(steps.size());
   for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
+  std::vector<uint32_t>& new_hashes = scratch.new_hashes;
+  new_hashes.clear();
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string_view word = word_of(steps[i]);
     if (brain.FindWord(word, hashes[i], indexes[i])) continue;
-    const auto k = static_cast<int32_t>(std::find(new_words.begin(), new_words.end(), word) -
-                                        new_words.begin());
-    if (k == static_cast<int32_t>(new_words.size())) new_words.push_back(word);
-    indexes[i] = -1 - k;
+    // A word new twice in the line has the same hash both times.
+    size_t k = 0;
+    while (k < new_words.size() && (new_hashes[k] != hashes[i] || new_words[k] != word)) ++k;
+    if (k == new_words.size()) {
+      new_words.push_back(word);
+      new_hashes.push_back(hashes[i]);
+    }
+    indexes[i] = -1 - static_cast<int32_t>(k);
   }
   if (!new_words.empty()) {
     const int64_t high = brain.Dictionary().High();
@@ -291,7 +298,7 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
       // Entered at its first step; no word entered since can be the same.
       const auto k = static_cast<size_t>(-1 - word_index);
       if (k == new_indexes.size())
-        new_indexes.push_back(brain.AppendWord(std::string(new_words[k])));
+        new_indexes.push_back(brain.AppendWord(std::string(new_words[k]), new_hashes[k]));
       word_index = new_indexes[k];
     }
     if (!steps[i].emit) continue;

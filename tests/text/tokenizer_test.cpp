@@ -80,6 +80,20 @@ TEST(TextToCodeString, EntersAPunctuationMarkThatStartsAWord) {
   EXPECT_EQ(DictionaryWords(brain), (std::vector<std::string>{"ciao", ",", ",come"}));
 }
 
+// Both words are new in the same line and have the same hash.
+TEST(TextToCodeString, NewWordsWithTheSameHashStayApart) {
+  ASSERT_EQ(WordIndex::Hash("wxfi"), WordIndex::Hash("ayqj"));
+  HeadlessDisplay display;
+  Brain brain;
+  const auto codes = TextToCodeString(brain, display, "wxfi ayqj wxfi ayqj");
+  ASSERT_TRUE(codes.has_value());
+  EXPECT_EQ(Words(brain, *codes), (std::vector<std::string>{"wxfi", "ayqj", "wxfi", "ayqj"}));
+  EXPECT_EQ(DictionaryWords(brain), (std::vector<std::string>{"wxfi", "ayqj"}));
+  int32_t index = 0;
+  ASSERT_TRUE(brain.FindWord("ayqj", index));
+  EXPECT_EQ(brain.Word(index), "ayqj");
+}
+
 TEST(TextToCodeString, EmptyTextAddsNothing) {
   HeadlessDisplay display;
   Brain brain;
