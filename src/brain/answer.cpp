@@ -177,7 +177,8 @@ CodeString GetBestNext(const Brain& brain, Display& display, const CodeString& c
     return true;
   });
   if (!any) {
-    display.SetStatus("*" + display.GetStatus());
+    std::string starred = "*";
+    display.SetStatus(starred.append(display.GetStatus()));
     const CodeString result = GetBestNext(brain, display, shorter);
     const std::string status = display.GetStatus();
     display.SetStatus(status.empty() ? status : status.substr(1));
@@ -300,8 +301,11 @@ CodeString xBuildAnswer(Brain& brain, Display& display) {
         [&] { prev = GetBestPrevious(brain, display, First(s, Length(ContextLength(brain, s)))); });
     if (IsMarkOrEmpty(prev)) break;
     step([&] {
-      display.SetStatus("(" + CodeStringToText(brain, First(s, 6)) + ")<-" +
-                        brain.Word(DecodeWordCode(prev)));
+      std::string status = "(";
+      status.append(CodeStringToText(brain, First(s, 6)))
+          .append(")<-")
+          .append(brain.Word(DecodeWordCode(prev)));
+      display.SetStatus(status);
     });
     s.insert(0, prev);
     if (s.size() > kMaxChain) {
