@@ -37,6 +37,13 @@ std::string DisplayName(const std::filesystem::path& path) {
   return FromOutsideText(path.string());
 }
 
+std::string QuotedName(const std::filesystem::path& path) {
+  std::string quoted = DisplayName(path);
+  quoted.insert(quoted.begin(), '"');
+  quoted += '"';
+  return quoted;
+}
+
 std::string ItalianReason(int error_number) {
   switch (error_number) {
     case ENOENT:
@@ -184,7 +191,8 @@ bool SafeFileWriter::Open(const std::filesystem::path& target, int& error_number
   }
   const std::filesystem::path folder =
       target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-  const std::string base = "." + target_.filename().string() + ".tmp" + std::to_string(::getpid());
+  std::string base = ".";
+  base.append(target_.filename().string()).append(".tmp").append(std::to_string(::getpid()));
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = folder / (base + "-" + std::to_string(attempt));
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

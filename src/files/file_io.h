@@ -11,6 +11,8 @@
 
 // The name of a file as the messages show it, in Windows-1252.
 std::string DisplayName(const std::filesystem::path& path);
+// The same in double quotes.
+std::string QuotedName(const std::filesystem::path& path);
 // An Italian description of a system error number ("permesso negato").
 std::string ItalianReason(int error_number);
 

@@ -33,8 +33,6 @@ Status ShowError(Display& display, const std::string& description) {
   return Status::Error(text);
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + DisplayName(path) + "\""; }
-
 }  // namespace
 
 Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
@@ -44,12 +42,12 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   FileReader reader;
   int error_number = 0;
   if (!reader.Open(path, error_number)) {
-    return ShowError(display, "impossibile aprire il file " + Quoted(path) + " (" +
+    return ShowError(display, "impossibile aprire il file " + QuotedName(path) + " (" +
                                   ItalianReason(error_number) + ")");
   }
   std::string content;
   if (!reader.Read(reader.Size(), content)) {
-    return ShowError(display, "impossibile leggere il file " + Quoted(path));
+    return ShowError(display, "impossibile leggere il file " + QuotedName(path));
   }
 
   display.BusyOn();
@@ -98,7 +96,7 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
     try {
       if (!LearnLine(brain, display, buffer)) {
         // The refusal has been shown; what was learned so far stays.
-        result = Status::Error("Importazione di " + Quoted(path) +
+        result = Status::Error("Importazione di " + QuotedName(path) +
                                " interrotta: dizionario o vocabolario pieno.");
         break;
       }

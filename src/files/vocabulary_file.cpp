@@ -75,15 +75,8 @@ std::string PercentText(uint64_t part, uint64_t whole) {
   return std::to_string(percent) + "%";
 }
 
-std::string Quoted(const std::filesystem::path& path) {
-  std::string quoted = DisplayName(path);
-  quoted.insert(quoted.begin(), '"');
-  quoted += '"';
-  return quoted;
-}
-
 Status RefuseLoad(Display& display, const std::filesystem::path& path, const std::string& problem) {
-  const std::string text = "Impossibile caricare il file " + Quoted(path) + ": " + problem +
+  const std::string text = "Impossibile caricare il file " + QuotedName(path) + ": " + problem +
                            ".\nIl vocabolario in memoria non \xE8 cambiato.";
   display.Beep();
   display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
@@ -92,7 +85,7 @@ Status RefuseLoad(Display& display, const std::filesystem::path& path, const std
 }
 
 Status RefuseNotBoq(Display& display, const std::filesystem::path& path) {
-  const std::string text = Quoted(path) + " non \xE8 un file vocabolario di BOQ !";
+  const std::string text = QuotedName(path) + " non \xE8 un file vocabolario di BOQ !";
   display.Beep();
   display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
   display.SetStatus("Caricamento interrotto!");
@@ -727,8 +720,8 @@ Status fSave(Brain& brain, Display& display, const std::filesystem::path& path) 
   if (problem.empty()) {
     display.SetStatus("Ok.");
   } else {
-    const std::string text = "Impossibile salvare il vocabolario nel file " + Quoted(path) + ": " +
-                             problem + ".\nIl file su disco non \xE8 stato modificato.";
+    const std::string text = "Impossibile salvare il vocabolario nel file " + QuotedName(path) +
+                             ": " + problem + ".\nIl file su disco non \xE8 stato modificato.";
     display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
     display.SetStatus("Salvataggio interrotto!");
     result = Status::Error(text);
