@@ -275,13 +275,13 @@ void BM_Import(benchmark::State& state) {
   RunImport(state, static_cast<size_t>(state.range(0)),
             [](Brain& b, Display& d, const fs::path& p) { ImportAscii(b, d, p); });
 }
-// Each import runs a few times on a fresh brain and reports the median, as
+// Each import runs fifteen times on a fresh brain and reports the median, as
 // one run of a few milliseconds on a shared machine is easily disturbed.
 BENCHMARK(BM_Import)
     ->Arg(2000)
     ->Arg(1000000)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -306,7 +306,7 @@ void BM_TokenizeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenizeOnly)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
