@@ -362,6 +362,8 @@ void frmMain::CreateCentralWidget() {
   rtf_ = new QTextEdit(central);
   rtf_->setObjectName(QStringLiteral("rtf"));
   rtf_->setReadOnly(true);
+  // Only the program writes the dialogue: no undo steps are kept for it.
+  rtf_->setUndoRedoEnabled(false);
   rtf_->setAcceptRichText(false);
   rtf_->setFocusPolicy(Qt::NoFocus);
   rtf_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -508,14 +510,25 @@ void frmMain::WriteSettings() {
 
 void frmMain::SetStatus(const std::string& text) {
   status_text_ = text;
-  status_panel_->setText(ToQString(text));
   // Shown at once, also while a long computation processes no events; an
-  // answer or an import sets thousands of texts, so the panel is painted at
-  // most fifty times a second, which the eye cannot tell apart.
-  if (!status_painted_.isValid() || status_painted_.elapsed() >= 20) {
+  // answer or an import sets thousands of texts, so the panel takes a new
+  // text and is painted at most fifty times a second, which the eye cannot
+  // tell apart. The last text reaches the panel as soon as events run again.
+  if (!status_painted_.isValid() || status_painted_.elapsed() >= kRefreshMilliseconds) {
+    ShowStatusText();
     status_panel_->repaint();
     status_painted_.start();
+  } else if (!status_pending_) {
+    status_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (status_pending_) ShowStatusText();
+    });
   }
+}
+
+void frmMain::ShowStatusText() {
+  status_pending_ = false;
+  status_panel_->setText(ToQString(status_text_));
 }
 
 std::string frmMain::GetStatus() const { return status_text_; }
@@ -624,7 +637,11 @@ void frmMain::Beep() { QApplication::beep(); }
 
 void frmMain::ProcessEvents() {
   // Repaints and progress go on; clicks and keys wait until the work is done.
+  // An import asks for every line it learns, and every run repaints the
+  // dialogue: fifty runs a second keep the window as lively.
+  if (events_run_.isValid() && events_run_.elapsed() < kRefreshMilliseconds) return;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  events_run_.start();
 }
 
 void frmMain::AppendDialogueLine(const std::string& text, Colour colour) {

@@ -141,6 +141,8 @@ class frmMain : public QMainWindow, public Display {
   void ShowBusyPointer(bool busy) override;
 
  private:
+  // Puts status_text_ on the first panel.
+  void ShowStatusText();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -192,6 +194,11 @@ class frmMain : public QMainWindow, public Display {
   QToolBar* tbToolBar_ = nullptr;
   QLabel* status_panel_ = nullptr;
   QElapsedTimer status_painted_;
+  // A text waits for the panel, which takes it when events next run.
+  bool status_pending_ = false;
+  QElapsedTimer events_run_;
+  // Long work updates the window at most this often.
+  static constexpr qint64 kRefreshMilliseconds = 20;
   QLabel* date_panel_ = nullptr;
   QLabel* time_panel_ = nullptr;
   QTimer* clock_ = nullptr;

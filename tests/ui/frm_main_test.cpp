@@ -197,6 +197,7 @@ class FrmMainTest : public QObject {
   void MaximisedWindowKeepsItsStoredPlacement();
   void SaveShowsProgressAndRefusesOtherCommands();
   void ImportLearnsAndShowsGreyLines();
+  void StatusPanelShowsTheLastTextOnceEventsRun();
   void ExportWritesRtfOrText_data();
   void ExportWritesRtfOrText();
   void StubsAndHelpShowTheirMessages_data();
@@ -675,6 +676,21 @@ void FrmMainTest::ImportLearnsAndShowsGreyLines() {
                       [](const std::string& s) { return s.starts_with("LOC:"); }));
   QVERIFY(window.percents_in_progress_mode > 0);
   QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisibleTo(&window));
+}
+
+void FrmMainTest::StatusPanelShowsTheLastTextOnceEventsRun() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusPanel"));
+  QVERIFY(panel);
+  // Texts set in a burst may skip the panel, never the last one.
+  for (int i = 0; i < 1000; ++i) window.SetStatus("Passo " + std::to_string(i));
+  QCOMPARE(window.GetStatus(), std::string("Passo 999"));
+  QCoreApplication::processEvents();
+  QCOMPARE(panel->text(), QStringLiteral("Passo 999"));
+  window.SetStatus("Pronto \xE8");
+  QCoreApplication::processEvents();
+  QCOMPARE(panel->text(), QStringLiteral(u"Pronto \u00E8"));
 }
 
 void FrmMainTest::ExportWritesRtfOrText_data() {
