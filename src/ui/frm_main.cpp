@@ -547,6 +547,7 @@ void frmMain::ShowPanelTime() {
 
 MessageResult frmMain::ShowMessage(const std::string& text, const std::string& title,
                                    MessageIcon icon, MessageButtons buttons) {
+  FlushDialogue();
   QMessageBox box(DialogParent());
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setWindowTitle(ToQString(title));
@@ -620,6 +621,7 @@ MessageResult frmMain::ShowMessage(const std::string& text, const std::string& t
 
 std::string frmMain::InputBox(const std::string& prompt, const std::string& title,
                               const std::string& proposed) {
+  FlushDialogue();
   QInputDialog dialog(DialogParent());
   dialog.setObjectName(QStringLiteral("InputBox"));
   dialog.setWindowTitle(ToQString(title));
@@ -640,19 +642,35 @@ void frmMain::ProcessEvents() {
   // An import asks for every line it learns, and every run repaints the
   // dialogue: fifty runs a second keep the window as lively.
   if (events_run_.isValid() && events_run_.elapsed() < kRefreshMilliseconds) return;
+  FlushDialogue();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   events_run_.start();
 }
 
 void frmMain::AppendDialogueLine(const std::string& text, Colour colour) {
+  pending_lines_.push_back({ToQString(text), colour});
+  // Long work (an import) adds its lines together when the window is next
+  // brought up to date: one edit of many lines costs a fraction of as many
+  // edits of one.
+  if (BusyCounter() <= 0) FlushDialogue();
+}
+
+void frmMain::FlushDialogue() {
+  if (pending_lines_.empty()) return;
   QTextCursor cursor(rtf_->document());
   cursor.movePosition(QTextCursor::End);
-  const int start = cursor.position();
-  QTextCharFormat format;
-  format.setForeground(ToQColor(colour));
-  cursor.insertText(ToQString(text), format);
-  cursor.insertText(QStringLiteral("\n"), format);
-  // The insertion point stays at the start of the new line, which is shown.
+  int start = cursor.position();
+  cursor.beginEditBlock();
+  for (const PendingLine& line : pending_lines_) {
+    start = cursor.position();
+    QTextCharFormat format;
+    format.setForeground(ToQColor(line.colour));
+    cursor.insertText(line.text, format);
+    cursor.insertText(QStringLiteral("\n"), format);
+  }
+  cursor.endEditBlock();
+  pending_lines_.clear();
+  // The insertion point stays at the start of the last line, which is shown.
   QTextCursor view = rtf_->textCursor();
   view.setPosition(start);
   rtf_->setTextCursor(view);
@@ -660,6 +678,7 @@ void frmMain::AppendDialogueLine(const std::string& text, Colour colour) {
 }
 
 void frmMain::MarkWord(const std::string& word) {
+  FlushDialogue();
   if (word.empty()) return;
   // QChar::toLower maps one unit to one unit, so positions stay those of the
   // document, and accented capitals meet their small letters.
@@ -716,6 +735,7 @@ void frmMain::ShowBusyPointer(bool busy) {
     QApplication::restoreOverrideCursor();
     busy_cursor_ = false;
   }
+  if (!busy) FlushDialogue();
 }
 
 // ---------------------------------------------------------------- Commands
@@ -733,6 +753,7 @@ void frmMain::RunCommand(const std::function<void()>& command) {
                 MessageButtons::kOk);
   }
   --command_depth_;
+  FlushDialogue();
   FocusInput();
 }
 
@@ -833,6 +854,7 @@ void frmMain::miEsportaDialogo_Click() {
     choice.confirm_overwrite = false;
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
+    FlushDialogue();
     ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path), *this);
   });
 }

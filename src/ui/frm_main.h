@@ -143,6 +143,8 @@ class frmMain : public QMainWindow, public Display {
  private:
   // Puts status_text_ on the first panel.
   void ShowStatusText();
+  // Adds the lines that wait to the dialogue, and shows the last.
+  void FlushDialogue();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -196,6 +198,12 @@ class frmMain : public QMainWindow, public Display {
   QElapsedTimer status_painted_;
   // A text waits for the panel, which takes it when events next run.
   bool status_pending_ = false;
+  // Dialogue lines of long work wait to go in together.
+  struct PendingLine {
+    QString text;
+    Colour colour;
+  };
+  std::vector<PendingLine> pending_lines_;
   QElapsedTimer events_run_;
   // Long work updates the window at most this often.
   static constexpr qint64 kRefreshMilliseconds = 20;

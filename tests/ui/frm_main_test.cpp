@@ -198,6 +198,7 @@ class FrmMainTest : public QObject {
   void SaveShowsProgressAndRefusesOtherCommands();
   void ImportLearnsAndShowsGreyLines();
   void StatusPanelShowsTheLastTextOnceEventsRun();
+  void LinesOfLongWorkAreAllShownInOrder();
   void ExportWritesRtfOrText_data();
   void ExportWritesRtfOrText();
   void StubsAndHelpShowTheirMessages_data();
@@ -691,6 +692,25 @@ void FrmMainTest::StatusPanelShowsTheLastTextOnceEventsRun() {
   window.SetStatus("Pronto \xE8");
   QCoreApplication::processEvents();
   QCOMPARE(panel->text(), QStringLiteral(u"Pronto \u00E8"));
+}
+
+void FrmMainTest::LinesOfLongWorkAreAllShownInOrder() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Prima.", kUserNewColour);
+  window.BusyOn();
+  window.AppendDialogueLine("Seconda.", kImportColour);
+  window.AppendDialogueLine("Terza.", kAnswerNewColour);
+  // Marking reads the dialogue, so the waiting lines go in first.
+  window.MarkWord("terza");
+  QCOMPARE(DialogueLines(window), (std::vector<std::string>{"Prima.", "Seconda.", "Terza."}));
+  window.AppendDialogueLine("Quarta.", kImportColour);
+  window.BusyOff();
+  QCOMPARE(DialogueLines(window),
+           (std::vector<std::string>{"Prima.", "Seconda.", "Terza.", "Quarta."}));
+  QVERIFY(AllOf(LineColours(window, 1), kImportColour));
+  QCOMPARE(LineColours(window, 2).back(), kAnswerNewColour);
+  QCOMPARE(LineColours(window, 2).front(), kKeywordColour);
 }
 
 void FrmMainTest::ExportWritesRtfOrText_data() {
