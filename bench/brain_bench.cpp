@@ -321,7 +321,7 @@ void BM_Save(benchmark::State& state) {
   for (auto _ : state) fSave(brain, display, path);
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
 }
-BENCHMARK(BM_Save)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The full brain saved once, for the benchmarks that read its file.
 fs::path FullBrainFile() {
@@ -342,7 +342,7 @@ void BM_Load(benchmark::State& state) {
     benchmark::DoNotOptimize(loaded.Vocabulary().size());
   });
 }
-BENCHMARK(BM_Load)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_FileCopy(benchmark::State& state) {
   const fs::path path = FullBrainFile();
@@ -353,7 +353,7 @@ void BM_FileCopy(benchmark::State& state) {
     out << in.rdbuf();
   }
 }
-BENCHMARK(BM_FileCopy)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileCopy)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
