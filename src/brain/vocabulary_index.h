@@ -82,8 +82,14 @@ class VocabularyIndex {
   class Arena {
    public:
     Arena() = default;
-    Arena(Arena&&) = default;
-    Arena& operator=(Arena&&) = default;
+    // A moved-from arena is empty, and can be used again.
+    Arena(Arena&& other) noexcept { *this = std::move(other); }
+    Arena& operator=(Arena&& other) noexcept {
+      data_ = std::move(other.data_);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+      return *this;
+    }
     Arena(const Arena& other) { *this = other; }
     Arena& operator=(const Arena& other) {
       if (this == &other) return *this;

@@ -226,3 +226,22 @@ TEST(VocabularyIndex, BrainLookupsFollowErasesThatSplitCodes) {
     }
   }
 }
+
+// Copies answer alike; an index that was moved away serves again once rebuilt.
+TEST(VocabularyIndex, CopiesAndMovedFromIndexesStayUsable) {
+  std::mt19937 rng(5);
+  const std::string v = RandomVocabulary(rng);
+  const std::string w = RandomVocabulary(rng);
+  VocabularyIndex index;
+  index.Rebuild(v);
+  const VocabularyIndex copy = index;
+  ExpectListsAndWindowsMatchText(copy, v);
+  VocabularyIndex moved = std::move(index);
+  ExpectListsAndWindowsMatchText(moved, v);
+  index.Rebuild(w);
+  ExpectListsAndWindowsMatchText(index, w);
+  moved = std::move(index);
+  ExpectListsAndWindowsMatchText(moved, w);
+  index.Rebuild(v);
+  ExpectListsAndWindowsMatchText(index, v);
+}
