@@ -677,6 +677,26 @@ void frmMain::FlushDialogue() {
   rtf_->ensureCursorVisible();
 }
 
+namespace {
+
+// Whether every character of [from, to) in document already has the colour
+// of mark, so that merging mark there would change nothing.
+bool HasColourOf(const QTextDocument& document, int from, int to, const QTextCharFormat& mark) {
+  const QVariant colour = mark.property(QTextFormat::ForegroundBrush);
+  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+       block = block.next()) {
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const int start = fragment.position();
+      if (start + fragment.length() <= from || start >= to) continue;
+      if (fragment.charFormat().property(QTextFormat::ForegroundBrush) != colour) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void frmMain::MarkWord(const std::string& word) {
   FlushDialogue();
   if (word.empty()) return;
@@ -693,21 +713,29 @@ void frmMain::MarkWord(const std::string& word) {
 
   QTextCharFormat red;
   red.setForeground(ToQColor(kKeywordColour));
-  QTextCursor cursor(document);
-  cursor.beginEditBlock();
-  // Overlapping occurrences count: "aa" marks all of "aaa".
+  // Overlapping occurrences count: "aa" marks all of "aaa". A span that is
+  // red already stays as it is: merging the same colour again would change
+  // nothing, yet still lay its line out anew.
+  std::vector<std::pair<int, int>> spans;
   int marked_to = -1;
   for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1)) {
     const int from = std::max<int>(static_cast<int>(at), marked_to);
     const int to = static_cast<int>(at + needle.size());
-    if (from < to) {
-      cursor.setPosition(from);
-      cursor.setPosition(to, QTextCursor::KeepAnchor);
-      cursor.mergeCharFormat(red);
-    }
+    if (from < to && !HasColourOf(*document, from, to, red)) spans.emplace_back(from, to);
     marked_to = std::max(marked_to, to);
   }
-  cursor.endEditBlock();
+  // Each change lays out its line and places every line after it again;
+  // one edit of many changes lays out everything between the first and the
+  // last once, which is cheaper only when the changes are many.
+  constexpr size_t kManyChanges = 32;
+  QTextCursor cursor(document);
+  if (spans.size() > kManyChanges) cursor.beginEditBlock();
+  for (const auto& [from, to] : spans) {
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(red);
+  }
+  if (spans.size() > kManyChanges) cursor.endEditBlock();
 }
 
 void frmMain::StartPerCent() {

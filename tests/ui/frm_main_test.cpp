@@ -297,6 +297,7 @@ void FrmMainTest::EmptyOkAnswersWithoutAUserLine() {
 
 void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
   QTest::addColumn<QByteArray>("line");
+  // The words marked one after another, separated by |.
   QTest::addColumn<QByteArray>("word");
   // One character per character of the line: r for red, . for black.
   QTest::addColumn<QByteArray>("red");
@@ -309,6 +310,12 @@ void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
   QTest::newRow("overlapping") << QByteArray("aaa b") << QByteArray("aa") << QByteArray("rrr..");
   QTest::newRow("absent") << QByteArray("Buongiorno") << QByteArray("sera")
                           << QByteArray("..........");
+  QTest::newRow("again") << QByteArray("ciao ciao") << QByteArray("ciao|ciao")
+                         << QByteArray("rrrr.rrrr");
+  QTest::newRow("longer after shorter")
+      << QByteArray("abc abc") << QByteArray("ab|abc") << QByteArray("rrr.rrr");
+  QTest::newRow("many at once") << QByteArray("ciao ").repeated(40).chopped(1) << QByteArray("ciao")
+                                << QByteArray("rrrr.").repeated(40).chopped(1);
 }
 
 void FrmMainTest::MarkWordColoursEveryOccurrence() {
@@ -318,7 +325,7 @@ void FrmMainTest::MarkWordColoursEveryOccurrence() {
   Brain brain;
   ScriptedMain window(brain);
   window.AppendDialogueLine(line.toStdString(), kUserNewColour);
-  window.MarkWord(word.toStdString());
+  for (const QByteArray& one : word.split('|')) window.MarkWord(one.toStdString());
 
   const std::vector<Colour> colours = LineColours(window, 0);
   QCOMPARE(colours.size(), size_t(red.size()));
