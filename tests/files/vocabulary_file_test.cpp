@@ -109,6 +109,20 @@ void ExpectUsable(Brain& brain, const std::filesystem::path& scratch) {
   EXPECT_EQ(reloaded.Vocabulary(), brain.Vocabulary());
 }
 
+// Loads path with load into a brain that already knows something, expects
+// the load to be refused with the brain left exactly as it was, and returns
+// the display for what it showed.
+HeadlessDisplay ExpectRefusedLoad(Status (*load)(Brain&, Display&, const std::filesystem::path&),
+                                  const std::filesystem::path& path) {
+  HeadlessDisplay display;
+  display.keep_status_log = true;
+  Brain brain = LearnedBrain();
+  const BrainSnapshot before = Take(brain);
+  EXPECT_FALSE(load(brain, display, path).ok());
+  EXPECT_EQ(Take(brain), before);
+  return display;
+}
+
 }  // namespace
 
 TEST(EncodeLong, LeastSignificantByteFirstAndBack) {
@@ -479,13 +493,7 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
     c.damage(layout);
     const auto path = dir / "damaged.boq";
     WriteFile(path, layout.Bytes());
-    HeadlessDisplay display;
-    display.keep_status_log = true;
-    Brain brain = LearnedBrain();
-    const BrainSnapshot before = Take(brain);
-    const Status status = OpenVocabulary(brain, display, path);
-    EXPECT_FALSE(status.ok());
-    EXPECT_EQ(Take(brain), before);
+    const HeadlessDisplay display = ExpectRefusedLoad(OpenVocabulary, path);
     ASSERT_EQ(display.messages.size(), 1u);
     const auto& message = display.messages[0];
     EXPECT_NE(message.text.find("\"" + path.string() + "\""), std::string::npos) << message.text;
@@ -564,11 +572,7 @@ TEST(fLoad, EveryTruncationIsRefused) {
   for (size_t size = 0; size < good.size(); ++size) {
     SCOPED_TRACE(size);
     WriteFile(path, good.substr(0, size));
-    HeadlessDisplay display;
-    Brain brain = LearnedBrain();
-    const BrainSnapshot before = Take(brain);
-    EXPECT_FALSE(fLoad(brain, display, path).ok());
-    EXPECT_EQ(Take(brain), before);
+    const HeadlessDisplay display = ExpectRefusedLoad(fLoad, path);
     EXPECT_EQ(display.messages.size(), 1u);
   }
 }
@@ -604,11 +608,7 @@ TEST(fLoad, LargeFileOfAnotherKindIsRefusedWithoutReadingIt) {
   std::error_code error;
   std::filesystem::resize_file(path, uint64_t{3} << 30, error);
   if (error) GTEST_SKIP() << "no room for a file with a hole: " << error.message();
-  HeadlessDisplay display;
-  Brain brain = LearnedBrain();
-  const BrainSnapshot before = Take(brain);
-  EXPECT_FALSE(fLoad(brain, display, path).ok());
-  EXPECT_EQ(Take(brain), before);
+  const HeadlessDisplay display = ExpectRefusedLoad(fLoad, path);
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_NE(display.messages[0].text.find("non \xE8 un file vocabolario di BOQ"),
             std::string::npos);
@@ -616,11 +616,7 @@ TEST(fLoad, LargeFileOfAnotherKindIsRefusedWithoutReadingIt) {
 
 TEST(fLoad, MissingFileIsReportedByName) {
   TempDir dir;
-  HeadlessDisplay display;
-  Brain brain = LearnedBrain();
-  const BrainSnapshot before = Take(brain);
-  EXPECT_FALSE(fLoad(brain, display, dir / "manca.boq").ok());
-  EXPECT_EQ(Take(brain), before);
+  const HeadlessDisplay display = ExpectRefusedLoad(fLoad, dir / "manca.boq");
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_NE(display.messages[0].text.find("manca.boq"), std::string::npos);
 }
@@ -760,12 +756,7 @@ TEST(fLoadOld, RefusesAHeaderThatIsNotBoqInExactCase) {
   TempDir dir;
   const auto path = dir / "other.boq";
   WriteFile(path, OldFile("boqv4.02", 1, {"ciao"}, kMark + Codes({1}) + kMark));
-  HeadlessDisplay display;
-  display.keep_status_log = true;
-  Brain brain = LearnedBrain();
-  const BrainSnapshot before = Take(brain);
-  EXPECT_FALSE(OpenVocabulary(brain, display, path).ok());
-  EXPECT_EQ(Take(brain), before);
+  const HeadlessDisplay display = ExpectRefusedLoad(OpenVocabulary, path);
   EXPECT_EQ(display.beeps, 1);
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_EQ(display.messages[0].text,
@@ -829,11 +820,7 @@ TEST(fLoadOld, DamagedFilesLeaveTheBrainUnchanged) {
     SCOPED_TRACE(c.name);
     const auto path = dir / "old.boq";
     WriteFile(path, c.bytes);
-    HeadlessDisplay display;
-    Brain brain = LearnedBrain();
-    const BrainSnapshot before = Take(brain);
-    EXPECT_FALSE(OpenVocabulary(brain, display, path).ok());
-    EXPECT_EQ(Take(brain), before);
+    const HeadlessDisplay display = ExpectRefusedLoad(OpenVocabulary, path);
     ASSERT_EQ(display.messages.size(), 1u);
     EXPECT_NE(display.messages[0].text.find(path.string()), std::string::npos);
     EXPECT_EQ(display.BusyCounter(), 0);
