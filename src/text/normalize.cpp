@@ -20,15 +20,13 @@ constexpr std::array<bool, 256> kMarks = [] {
 bool IsPunctuationMark(char c) { return kMarks[static_cast<unsigned char>(c)]; }
 
 // Every punctuation mark is below 0x40, where letters never are: eight
-// characters are tested at a time (a borrow may flag a character above; that
-// only sends a word down the slow way).
+// characters are tested at a time.
 bool HasCharacterBelow0x40(std::string_view word) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   size_t i = 0;
   for (; i + 8 <= word.size(); i += 8) {
     uint64_t x;
     std::memcpy(&x, word.data() + i, 8);
-    if ((x - 0x40 * kOnes) & ~x & kHigh) return true;
+    if (BytesBelow0x40(x) != 0) return true;
   }
   for (; i < word.size(); ++i) {
     if (static_cast<unsigned char>(word[i]) < 0x40) return true;

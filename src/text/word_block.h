@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+// The top bit of each of the eight bytes of x that is below 0x40 (a space, a
+// digit or a mark): those whose two top bits are clear.
+inline uint64_t BytesBelow0x40(uint64_t x) { return ~(x | x << 1) & 0x8080808080808080u; }
+
 class WordBlock {
  public:
   static constexpr size_t kSize = 16;
@@ -25,7 +29,8 @@ class WordBlock {
   // Whether a character of the word is below 0x40: a space, a digit or a mark.
   bool HasCharacterBelow0x40() const {
     const size_t in_high = size_ > 8 ? size_ - 8 : 0;
-    return ((Below0x40(low_) & FirstBytes(size_)) | (Below0x40(high_) & FirstBytes(in_high))) != 0;
+    return ((BytesBelow0x40(low_) & FirstBytes(size_)) |
+            (BytesBelow0x40(high_) & FirstBytes(in_high))) != 0;
   }
   // Writes the whole block at out, which needs room for kSize characters, and
   // returns the end of the word.
@@ -36,8 +41,6 @@ class WordBlock {
   }
 
  private:
-  // The top bit of each byte below 0x40, whose two top bits are clear.
-  static uint64_t Below0x40(uint64_t x) { return ~(x | x << 1) & 0x8080808080808080u; }
   static uint64_t FirstBytes(size_t n) {
     return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
   }
