@@ -23,11 +23,6 @@ constexpr int32_t kMaxWordLength = 32767;
 constexpr uint64_t kMaxVocabularyLength = std::numeric_limits<int32_t>::max();
 // Bytes of a dictionary entry without its word: weight and word length.
 constexpr uint64_t kEntryBytes = 6;
-// The most a current-layout file can hold up to the end of its Vocabulary
-// (Dictionary 0..32767, pointers 1..32767); later bytes are never needed.
-constexpr uint64_t kMaxFileBytes =
-    12 + 32768 * (kEntryBytes + kMaxWordLength) + 4 + 4 * 32767 + 4 + kMaxVocabularyLength;
-
 // Halves go to the even neighbour: 0.5 gives 0, 1.5 and 2.5 give 2.
 int32_t RoundHalfEven(double x) {
   const double down = std::floor(x);
@@ -211,40 +206,74 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
   return CheckCounts(pointers, vocabulary, marks);
 }
 
-// The fields of a file read whole into memory, on the terms of FileReader:
-// a read that the rest of the data cannot satisfy fails without reading.
-class MemoryReader {
+// The fields before the Vocabulary, read through a window that slides along
+// the file: only the Vocabulary is ever held whole. Reads are on the terms of
+// FileReader: one that the rest of the file cannot satisfy fails without reading.
+class WindowReader {
  public:
-  explicit MemoryReader(std::string_view data) : data_(data) {}
-  uint64_t Position() const { return position_; }
-  uint64_t Remaining() const { return data_.size() - position_; }
-  void Skip(uint64_t count) { position_ += std::min(count, Remaining()); }
-  // The next count bytes, where they lie.
+  explicit WindowReader(FileReader& file) : file_(file) {}
+  uint64_t Remaining() const { return Buffered() + file_.Remaining(); }
+  // Bytes after the position that are already in memory.
+  size_t Buffered() const { return window_.size() - position_; }
+  // The next count bytes, valid until the next read.
   bool Take(uint64_t count, std::string_view& out) {
-    if (count > Remaining()) return false;
-    out = data_.substr(position_, count);
+    if (!Ensure(count)) return false;
+    out = std::string_view(window_.data() + position_, count);
     position_ += count;
     return true;
   }
   bool ReadInt16(int16_t& value) {
-    if (Remaining() < 2) return false;
+    if (!Ensure(2)) return false;
     value = static_cast<int16_t>(static_cast<uint16_t>(Byte(0) | Byte(1) << 8));
     position_ += 2;
     return true;
   }
   bool ReadInt32(int32_t& value) {
-    if (Remaining() < 4) return false;
+    if (!Ensure(4)) return false;
     value = static_cast<int32_t>(Byte(0) | Byte(1) << 8 | Byte(2) << 16 | Byte(3) << 24);
     position_ += 4;
     return true;
   }
+  // Appends the next count bytes to out: those in the window, and the rest
+  // straight from the file.
+  bool Read(uint64_t count, std::string& out);
 
  private:
-  uint32_t Byte(size_t k) const { return static_cast<uint8_t>(data_[position_ + k]); }
+  static constexpr uint64_t kWindowBytes = 1 << 16;
+  uint32_t Byte(size_t k) const { return static_cast<uint8_t>(window_[position_ + k]); }
+  bool Ensure(uint64_t count) { return count <= Buffered() || Slide(count); }
+  // Drops what was read and fills the window with at least count bytes.
+  [[gnu::cold]] bool Slide(uint64_t count);
 
-  std::string_view data_;
-  uint64_t position_ = 0;
+  FileReader& file_;
+  std::string window_;
+  size_t position_ = 0;
 };
+
+bool WindowReader::Slide(uint64_t count) {
+  if (count > Remaining()) return false;
+  window_.erase(0, position_);
+  position_ = 0;
+  const size_t kept = window_.size();
+  const uint64_t wanted = std::min(std::max(count - kept, kWindowBytes), file_.Remaining());
+  window_.resize(kept + wanted);
+  window_.resize(kept + file_.ReadUpTo(wanted, window_.data() + kept));
+  // A file that shrank while it was read ends early.
+  return count <= window_.size();
+}
+
+bool WindowReader::Read(uint64_t count, std::string& out) {
+  if (count > Remaining()) return false;
+  const size_t from_window = static_cast<size_t>(std::min<uint64_t>(count, Buffered()));
+  out.append(window_, position_, from_window);
+  position_ += from_window;
+  const size_t old_size = out.size();
+  const uint64_t rest = count - from_window;
+  out.resize(old_size + rest);
+  const uint64_t got = file_.ReadUpTo(rest, out.data() + old_size);
+  out.resize(old_size + got);
+  return got == rest;
+}
 
 bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
   char bytes[4];
@@ -296,28 +325,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The reading part of fLoad; the caller brackets it with the progress bar.
 Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
-  // The file comes in with one read and is taken apart in memory; only a
-  // file that begins like a vocabulary file is read beyond its header.
-  std::unique_ptr<char[]> buffer;
-  uint64_t size = 0;
-  {
-    FileReader file;
-    int error_number = 0;
-    if (!file.Open(path, error_number)) {
-      return RefuseLoad(display, path, ItalianReason(error_number));
-    }
-    char start[8];
-    size = file.ReadUpTo(sizeof start, start);
-    if (size < 3 || std::string_view(start, 3) != "BOQ") return RefuseNotBoq(display, path);
-    // Nothing in the buffer is read before it is written, so it starts unset.
-    const uint64_t room = std::min(kMaxFileBytes, size + file.Remaining());
-    buffer = std::make_unique_for_overwrite<char[]>(room);
-    std::memcpy(buffer.get(), start, size);
-    size += file.ReadUpTo(room - size, buffer.get() + size);
-  }
-  MemoryReader reader(std::string_view(buffer.get(), size));
+  FileReader file;
+  int error_number = 0;
+  if (!file.Open(path, error_number)) return RefuseLoad(display, path, ItalianReason(error_number));
+  char start[8];
+  const uint64_t size = file.ReadUpTo(sizeof start, start);
+  if (size < 3 || std::string_view(start, 3) != "BOQ") return RefuseNotBoq(display, path);
   if (size < 8) return RefuseLoad(display, path, kTruncated);
-  reader.Skip(8);
+  WindowReader reader(file);
 
   int16_t dict_low = 0, dict_high = 0;
   if (!reader.ReadInt16(dict_low) || !reader.ReadInt16(dict_high)) {
@@ -328,9 +343,10 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   }
   const auto entries = static_cast<uint64_t>(int32_t{dict_high} - dict_low + 1);
   if (entries * kEntryBytes > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
-  BoundedArray<DictEntry> dictionary(dict_low, dict_high);
-  DictEntry* entry = &dictionary[dict_low];
-  // Hashed here, where the file goes on after each word: mostly far enough
+  // Entries are made whole as they are read, with no empty entry first.
+  BoundedArray<DictEntry> dictionary(dict_low, dict_low - 1);
+  dictionary.Reserve(entries);
+  // Hashed here, where the window goes on after each word: mostly far enough
   // for the faster hash, which reads a little past the word.
   std::vector<uint32_t> word_hashes;
   word_hashes.reserve(entries);
@@ -354,11 +370,9 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     if (!reader.Take(static_cast<uint64_t>(length), word)) {
       return RefuseLoad(display, path, kTruncated);
     }
-    word_hashes.push_back(reader.Remaining() >= 16 ? WordIndex::HashWithRoom(word)
-                                                   : WordIndex::Hash(word));
-    entry->Word.assign(word.data(), word.size());
-    entry->Weight = weight;
-    ++entry;
+    word_hashes.push_back(reader.Buffered() >= 16 ? WordIndex::HashWithRoom(word)
+                                                  : WordIndex::Hash(word));
+    dictionary.PushBack(DictEntry{std::string(word), weight});
   }
 
   int16_t pointer_low = 0, pointer_high = 0;
@@ -396,12 +410,11 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
       display.SetPerCent(Percent(static_cast<int64_t>(g), static_cast<int64_t>(c)));
     }
   }
-  // The Vocabulary leaves the file's buffer with some room to grow, so that
-  // the first sentences learned after a load do not copy it again.
+  // The Vocabulary is read with some room to grow, so that the first
+  // sentences learned after a load do not copy it again.
   std::string vocabulary;
   vocabulary.reserve(c + c / 8 + 4096);
-  vocabulary.assign(buffer.get() + reader.Position(), c);
-  buffer.reset();
+  if (!reader.Read(c, vocabulary)) return RefuseLoad(display, path, kTruncated);
   if (std::string problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
     return RefuseLoad(display, path, problem);
   }

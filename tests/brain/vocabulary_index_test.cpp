@@ -188,7 +188,13 @@ TEST(VocabularyIndex, OddLengthTextsAnswerLikePlainSearches) {
     ExpectListsAndWindowsMatchText(index, v);
     ExpectIndexAnswersLikeScans(index, v, rng);
   }
-  const std::string tiny[] = {"", "\xFF", "\xFF\xFF", "\xFF\xFF\x01"};
+  const std::string tiny[] = {"",
+                              "\xFF",
+                              "\xFF\xFF",
+                              "\xFF\xFF\x01",
+                              "\xFF\xFF\x01\x02",
+                              "\xFF\xFF\x01\x02\x03",
+                              "\xFF\xFF\x01\x02\x03\x04"};
   for (const std::string& v : tiny) {
     VocabularyIndex index;
     index.Rebuild(v);

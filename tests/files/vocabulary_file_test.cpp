@@ -301,6 +301,43 @@ TEST(fLoad, GivesBackWhatfSaveWrote) {
   EXPECT_FALSE(display.progress_mode);
 }
 
+// A dictionary many times longer than what the loader holds in memory at
+// once: words of every length stand across its edges, and each is found
+// again by its text, whichever way its hash was taken.
+TEST(fLoad, GivesBackALongDictionaryWhoseWordsCrossTheReadingWindow) {
+  std::mt19937 rng(31);
+  BoundedArray<DictEntry> dictionary(1, 6000);
+  for (int32_t i = 1; i <= 6000; ++i) {
+    const size_t length = i % 1000 == 0 ? 32760 : 1 + rng() % 97;
+    std::string word(length, 'a');
+    for (char& c : word) c = static_cast<char>('a' + rng() % 26);
+    dictionary[i] = {word + std::to_string(i), static_cast<int32_t>(rng() % 1000)};
+  }
+  std::string vocabulary = kMark;
+  BoundedArray<int32_t> pointers(1, 1000);
+  for (int32_t s = 1; s <= 1000; ++s) {
+    pointers[s] = static_cast<int32_t>(vocabulary.size()) + 1;
+    for (int32_t k = 0; k < 6; ++k) vocabulary += Codes({6 * (s - 1) + k + 1});
+    vocabulary += kMark;
+  }
+  Brain saved;
+  saved.ReplaceTables(dictionary, pointers, vocabulary);
+  TempDir dir;
+  HeadlessDisplay display;
+  ASSERT_TRUE(fSave(saved, display, dir / "long.boq").ok());
+
+  Brain loaded;
+  ASSERT_TRUE(fLoad(loaded, display, dir / "long.boq").ok());
+  EXPECT_EQ(loaded.Dictionary(), dictionary);
+  EXPECT_EQ(loaded.SentencePointers(), pointers);
+  EXPECT_EQ(loaded.Vocabulary(), vocabulary);
+  for (int32_t i = 1; i <= 6000; ++i) {
+    int32_t found = 0;
+    ASSERT_TRUE(loaded.FindWord(dictionary[i].Word, found)) << i;
+    EXPECT_EQ(found, i);
+  }
+}
+
 TEST(fLoad, KeepsTheStalePointerOfABrainWhoseLastSentenceWasDeleted) {
   TempDir dir;
   HeadlessDisplay display;
@@ -598,9 +635,8 @@ TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
   }
 }
 
-// The file is read whole only when it begins like a vocabulary file: a large
-// file of another kind is refused without reading it (the test file has a hole
-// of 3 GiB, so it takes no room on the disk).
+// A large file of another kind is refused without reading it (the test file
+// has a hole of 3 GiB, so it takes no room on the disk).
 TEST(fLoad, LargeFileOfAnotherKindIsRefusedWithoutReadingIt) {
   TempDir dir;
   const auto path = dir / "film.boq";
