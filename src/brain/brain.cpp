@@ -133,8 +133,12 @@ Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) 
   RebuildIndexes();
 }
 
-void Brain::RebuildIndexes(std::vector<uint32_t> hashes) {
-  index_.Rebuild(vocabulary_);
+void Brain::RebuildIndexes(std::vector<uint32_t> hashes, std::optional<VocabularyIndex> index) {
+  if (index) {
+    index_ = std::move(*index);
+  } else {
+    index_.Rebuild(vocabulary_);
+  }
   word_index_.Clear(static_cast<size_t>(dictionary_.Count()));
   has_repeated_words_ = false;
   // The hashes first, then the insertions, each slot fetched a few words ahead.
@@ -312,11 +316,12 @@ void Brain::EraseFromVocabulary(size_t offset, size_t count) {
 }
 
 void Brain::ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
-                          std::string vocabulary, std::vector<uint32_t> word_hashes) {
+                          std::string vocabulary, std::vector<uint32_t> word_hashes,
+                          std::optional<VocabularyIndex> index) {
   dictionary_ = std::move(dictionary);
   pointers_ = std::move(pointers);
   vocabulary_ = std::move(vocabulary);
-  RebuildIndexes(std::move(word_hashes));
+  RebuildIndexes(std::move(word_hashes), std::move(index));
 }
 
 void ResetBrain(Brain& brain, Display& display) {

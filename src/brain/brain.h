@@ -167,9 +167,11 @@ class Brain {
   // Removes count characters at 0-based offset from the Vocabulary.
   void EraseFromVocabulary(size_t offset, size_t count);
   // Replaces the three stored tables at once (loading a file). word_hashes,
-  // when given, holds the WordIndex::Hash of every Dictionary word in order.
+  // when given, holds the WordIndex::Hash of every Dictionary word in order;
+  // index, when given, was built over vocabulary.
   void ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
-                     std::string vocabulary, std::vector<uint32_t> word_hashes = {});
+                     std::string vocabulary, std::vector<uint32_t> word_hashes = {},
+                     std::optional<VocabularyIndex> index = std::nullopt);
 
   // Lookups through the indexes; each gives what a plain search of the
   // Vocabulary gives.
@@ -225,7 +227,8 @@ class Brain {
   RandomDraws Random;
 
  private:
-  void RebuildIndexes(std::vector<uint32_t> word_hashes = {});
+  void RebuildIndexes(std::vector<uint32_t> word_hashes = {},
+                      std::optional<VocabularyIndex> index = std::nullopt);
   // A word counts for TopWeightIndex while it is not empty and a sentence uses it.
   void RefreshTopWeight(int32_t index);
   bool IsUsed(int32_t index) const;

@@ -15,7 +15,7 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   // laid out back to back, each region exactly as long as its list.
   std::vector<uint32_t> next(size_t{1} << 16 | 1, 0);
   odd_seen_.fill(0);
-  odd_counted_ = false;
+  odd_windows_.clear();
   size_t p = 0;
   for (; p + 4 < n; p += 4) {
     const uint32_t pair = pair_at(p);
@@ -110,7 +110,7 @@ void VocabularyIndex::EraseSorted(uint16_t key, uint32_t offset) {
 void VocabularyIndex::AddOddWindows(std::string_view text, size_t first, size_t last, int delta) {
   if (text.size() < 2) return;
   last = std::min(last, text.size() - 2);
-  if (odd_counted_) {
+  if (OddCounted()) {
     for (size_t s = first | 1; s <= last; s += 2) odd_windows_[KeyAt(text, s)] += delta;
   } else {
     for (size_t s = first | 1; s <= last; s += 2) odd_seen_[KeyAt(text, s)] = 1;
@@ -118,9 +118,8 @@ void VocabularyIndex::AddOddWindows(std::string_view text, size_t first, size_t 
 }
 
 void VocabularyIndex::CountOddWindows(std::string_view text) {
-  if (odd_counted_) return;
-  odd_windows_.fill(0);
-  odd_counted_ = true;
+  if (OddCounted()) return;
+  odd_windows_.assign(65536, 0);
   AddOddWindows(text, 0, text.size(), +1);
 }
 
@@ -169,7 +168,7 @@ void VocabularyIndex::Rewritten(std::string_view vocabulary, size_t offset,
   EraseSorted(old_key, static_cast<uint32_t>(offset));
   InsertSorted(new_key, static_cast<uint32_t>(offset));
   // Counts made now come from the rewritten text and need no change.
-  if (!odd_counted_) {
+  if (!OddCounted()) {
     CountOddWindows(vocabulary);
     return;
   }
@@ -186,6 +185,15 @@ void VocabularyIndex::Rewritten(std::string_view vocabulary, size_t offset,
     odd_windows_[static_cast<uint16_t>(static_cast<uint8_t>(vocabulary[offset + 1]) |
                                        after << 8)] += 1;
   }
+}
+
+bool VocabularyIndex::KeysWithin(uint16_t first, uint16_t last) const {
+  // Key k has slot k + 1, and the SentenceMark slot 0.
+  for (size_t slot = 1; slot < regions_.size(); ++slot) {
+    if (slot == size_t{first} + 1) slot = size_t{last} + 2;
+    if (slot < regions_.size() && regions_[slot].size != 0) return false;
+  }
+  return true;
 }
 
 std::pair<uint16_t, size_t> VocabularyIndex::RarestKey(std::string_view find) const {

@@ -53,11 +53,15 @@ class VocabularyIndex {
     const Region& region = regions_[slot];
     return {arena_.data() + region.begin, region.size};
   }
+  // Whether every code in the text is the SentenceMark (0xFFFF) or lies
+  // between first and last, both below 0xFFFF.
+  bool KeysWithin(uint16_t first, uint16_t last) const;
+
   // Whether the two characters of key stand anywhere: the aligned ones are
   // the codes, the others are the odd windows.
   bool Occurs(uint16_t key) const { return !Offsets(key).empty() || HasOddWindow(key); }
   bool HasOddWindow(uint16_t key) const {
-    return odd_counted_ ? odd_windows_[key] != 0 : odd_seen_[key] != 0;
+    return OddCounted() ? odd_windows_[key] != 0 : odd_seen_[key] != 0;
   }
 
   // Aligned occurrences of find (even length, at least 2) in offset order.
@@ -154,6 +158,7 @@ class VocabularyIndex {
   void AddOddWindows(std::string_view text, size_t first, size_t last, int delta);
   // Makes the counts of the odd windows from text, unless they are made.
   void CountOddWindows(std::string_view text);
+  bool OddCounted() const { return !odd_windows_.empty(); }
 
   // The code of find with the fewest occurrences, and its offset in find.
   std::pair<uint16_t, size_t> RarestKey(std::string_view find) const;
@@ -167,6 +172,7 @@ class VocabularyIndex {
   // Plain stores set them: a pass that only stores keeps no chain of
   // dependent loads, as bits or counts would.
   std::array<uint8_t, 65536> odd_seen_{};
-  bool odd_counted_ = false;
-  std::array<uint32_t, 65536> odd_windows_{};
+  // The counts of the odd windows once they are made, else empty; kept off
+  // the object, so that a fresh index is cheap to make and to move.
+  std::vector<uint32_t> odd_windows_;
 };

@@ -12,6 +12,7 @@
 
 #include "brain/display.h"
 #include "brain/forgetting.h"
+#include "brain/vocabulary_index.h"
 #include "files/file_io.h"
 
 namespace {
@@ -106,49 +107,29 @@ std::string CheckPointerBounds(int16_t low, int16_t high) {
   return {};
 }
 
-// The code at the i-th even offset of bytes.
-uint16_t CodeAt(const uint8_t* bytes, size_t i) {
-  uint16_t code;
-  std::memcpy(&code, bytes + 2 * i, 2);
-  if constexpr (std::endian::native == std::endian::big) {
-    code = static_cast<uint16_t>(code >> 8 | code << 8);
-  }
-  return code;
-}
-
-// True when every code of vocabulary (of even length, at least one code) is a
-// SentenceMark or in the Dictionary and no two marks stand side by side; counts
-// the marks. The pass has no branches and works on 16-bit values, so that the
-// compiler can check many codes at once.
-bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, std::string_view vocabulary,
+// True when every code of the Vocabulary is a SentenceMark or in the
+// Dictionary and no two marks stand side by side; counts the marks. The index
+// built over the Vocabulary answers both without a pass over its text.
+bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, const VocabularyIndex& index,
                    int64_t& marks) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
-  const size_t codes = vocabulary.size() / 2;
   const int32_t low = dictionary.Low();
   const int32_t high = dictionary.High();
   // Other bounds are left to the detailed check.
-  if (codes == 0 || low < 0 || high < low || high > kMaxWordIndex) return false;
-  // A code below 32768 is known when code - low, taken modulo 65536, is at
-  // most high - low; a code of 32768 or more (a negative WordCode) never is.
-  const auto first = static_cast<uint16_t>(low);
-  const auto span = static_cast<uint16_t>(high - low);
-  auto is_bad = [&](uint16_t code, uint16_t next) -> uint16_t {
-    const uint16_t is_mark = code == 0xFFFF;
-    const uint16_t known = static_cast<uint16_t>(code - first) <= span;
-    return static_cast<uint16_t>((is_mark & (next == 0xFFFF)) | ((is_mark | known) ^ 1));
-  };
-  uint16_t bad = 0;
-  uint32_t mark_count = 0;
-  for (size_t i = 0; i + 1 < codes; ++i) {
-    const uint16_t code = CodeAt(bytes, i);
-    bad |= is_bad(code, CodeAt(bytes, i + 1));
-    mark_count += code == 0xFFFF;
+  if (low < 0 || high < low || high > kMaxWordIndex) return false;
+  if (!index.KeysWithin(static_cast<uint16_t>(low), static_cast<uint16_t>(high))) return false;
+  // Marks stand at even offsets, so two side by side are two apart.
+  const auto mark_offsets = index.Offsets(static_cast<uint16_t>(kSentenceMarkCode));
+  for (size_t k = 1; k < mark_offsets.size(); ++k) {
+    if (mark_offsets[k] - mark_offsets[k - 1] == 2) return false;
   }
-  // The last code has no neighbour after it.
-  const uint16_t last = CodeAt(bytes, codes - 1);
-  bad |= is_bad(last, 0);
-  marks = int64_t{mark_count} + (last == 0xFFFF);
-  return bad == 0;
+  marks = static_cast<int64_t>(mark_offsets.size());
+  return true;
+}
+
+VocabularyIndex IndexOf(std::string_view vocabulary) {
+  VocabularyIndex index;
+  index.Rebuild(vocabulary);
+  return index;
 }
 
 // What CheckTables asks once every code is sound.
@@ -172,9 +153,10 @@ std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string
 
 // Everything a loaded file must satisfy before it may replace the brain, so
 // that chatting, browsing and saving it are safe. pointers is null when the
-// pointers are rebuilt from the Vocabulary.
+// pointers are rebuilt from the Vocabulary; index is built over vocabulary.
 std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
-                        const BoundedArray<int32_t>* pointers, const std::string& vocabulary) {
+                        const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
+                        const VocabularyIndex& index) {
   if (vocabulary.size() > kMaxVocabularyLength) return "vocabolario troppo grande";
   if (vocabulary.size() % 2 != 0) return "il vocabolario ha una lunghezza dispari";
   if (vocabulary.size() < 2 || vocabulary.compare(0, 2, kSentenceMark) != 0 ||
@@ -182,7 +164,7 @@ std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
     return "il vocabolario non inizia e non finisce con il separatore di frase";
   }
   int64_t marks = 0;
-  if (CodesAreSound(dictionary, vocabulary, marks)) return CheckCounts(pointers, vocabulary, marks);
+  if (CodesAreSound(dictionary, index, marks)) return CheckCounts(pointers, vocabulary, marks);
   // Something is wrong: find the first problem to name it.
   marks = 0;
   bool after_mark = false;
@@ -415,12 +397,16 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   std::string vocabulary;
   vocabulary.reserve(c + c / 8 + 4096);
   if (!reader.Read(c, vocabulary)) return RefuseLoad(display, path, kTruncated);
-  if (std::string problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
+  // The index that the brain will keep also answers the checks.
+  VocabularyIndex index;
+  index.Rebuild(vocabulary);
+  if (std::string problem = CheckTables(dictionary, &pointers, vocabulary, index);
+      !problem.empty()) {
     return RefuseLoad(display, path, problem);
   }
 
   brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary),
-                      std::move(word_hashes));
+                      std::move(word_hashes), std::move(index));
   display.SetStatus("Ok.");
   return Status::Ok();
 }
@@ -484,7 +470,8 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
         return RefuseLoad(display, path, kTruncated);
       }
     }
-    if (problem = CheckTables(dictionary, nullptr, vocabulary); !problem.empty()) {
+    if (problem = CheckTables(dictionary, nullptr, vocabulary, IndexOf(vocabulary));
+        !problem.empty()) {
       return RefuseLoad(display, path, problem);
     }
     // The pointers come from the sentences themselves, as after a deletion.
@@ -540,7 +527,8 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
       return RefuseLoad(display, path, "vocabolario troppo grande");
     }
     if (!reader.Read(reader.Remaining(), vocabulary)) return RefuseLoad(display, path, kTruncated);
-    if (problem = CheckTables(dictionary, &pointers, vocabulary); !problem.empty()) {
+    if (problem = CheckTables(dictionary, &pointers, vocabulary, IndexOf(vocabulary));
+        !problem.empty()) {
       return RefuseLoad(display, path, problem);
     }
   }
