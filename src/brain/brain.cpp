@@ -42,22 +42,29 @@ void WordIndex::Clear(size_t expected) {
   count_ = 0;
 }
 
-bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
-                     uint32_t hash, int32_t& index) const {
-  if (slots_.empty()) return false;
+// Where a search for word stops: at the slot of an entry holding it, or at
+// the free slot that ends the run from its home. The table is never full.
+inline size_t WordIndex::Probe(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+                               uint32_t hash) const {
   const uint32_t tag = hash & 0xFFFF0000u;
   for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
     const uint32_t slot = slots_[i];
-    if (slot == kFree) return false;
+    if (slot == kFree) return i;
     if (TagOf(slot) != tag) continue;
     // Every index in the table names an entry of the Dictionary.
     const std::string& held =
         dictionary.Items()[static_cast<size_t>(IndexOf(slot) - dictionary.Low())].Word;
-    if (held.size() == word.size() && SameBytes(held.data(), word.data(), word.size())) {
-      index = IndexOf(slot);
-      return true;
-    }
+    if (held.size() == word.size() && SameBytes(held.data(), word.data(), word.size())) return i;
   }
+}
+
+bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+                     uint32_t hash, int32_t& index) const {
+  if (slots_.empty()) return false;
+  const uint32_t slot = slots_[Probe(dictionary, word, hash)];
+  if (slot == kFree) return false;
+  index = IndexOf(slot);
+  return true;
 }
 
 void WordIndex::Place(uint32_t slot, size_t home) {
@@ -76,24 +83,36 @@ void WordIndex::Grow(const BoundedArray<DictEntry>& dictionary, size_t expected)
   count_ = count;
 }
 
-bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index) {
-  return InsertUnlessPresent(dictionary, index, Hash(dictionary[index].Word));
-}
-
 bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index,
                                     uint32_t hash) {
   if (2 * (count_ + 1) > slots_.size()) {
     Grow(dictionary, std::max<size_t>(count_ + 1, slots_.size()));
   }
-  const std::string& word = dictionary[index].Word;
-  const uint32_t tag = hash & 0xFFFF0000u;
-  size_t i = Home(hash);
-  for (; slots_[i] != kFree; i = (i + 1) & (slots_.size() - 1)) {
-    if (TagOf(slots_[i]) == tag && dictionary[IndexOf(slots_[i])].Word == word) return false;
-  }
+  const size_t i = Probe(dictionary, dictionary[index].Word, hash);
+  if (slots_[i] != kFree) return false;
   slots_[i] = MakeSlot(hash, index);
   ++count_;
   return true;
+}
+
+bool WordIndex::InsertAll(const BoundedArray<DictEntry>& dictionary,
+                          const std::vector<uint32_t>& hashes) {
+  const std::vector<DictEntry>& entries = dictionary.Items();
+  bool distinct = true;
+  // Each slot is fetched a few words ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (k + kAhead < entries.size()) Prefetch(hashes[k + kAhead]);
+    if (entries[k].Word.empty()) continue;
+    const size_t i = Probe(dictionary, entries[k].Word, hashes[k]);
+    if (slots_[i] != kFree) {
+      distinct = false;
+      continue;
+    }
+    slots_[i] = MakeSlot(hashes[k], dictionary.Low() + static_cast<int32_t>(k));
+    ++count_;
+  }
+  return distinct;
 }
 
 size_t WordIndex::SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const {
@@ -140,20 +159,13 @@ void Brain::RebuildIndexes(std::vector<uint32_t> hashes, std::optional<Vocabular
     index_.Rebuild(vocabulary_);
   }
   word_index_.Clear(static_cast<size_t>(dictionary_.Count()));
-  has_repeated_words_ = false;
-  // The hashes first, then the insertions, each slot fetched a few words ahead.
+  // The hashes first, then the insertions.
   const DictEntry* entries = dictionary_.Items().data();
   if (hashes.size() != dictionary_.Items().size()) {
     hashes.resize(dictionary_.Items().size());
     for (size_t k = 0; k < hashes.size(); ++k) hashes[k] = WordIndex::Hash(entries[k].Word);
   }
-  constexpr size_t kAhead = 8;
-  for (size_t k = 0; k < hashes.size(); ++k) {
-    if (k + kAhead < hashes.size()) word_index_.Prefetch(hashes[k + kAhead]);
-    if (entries[k].Word.empty()) continue;
-    const int32_t i = dictionary_.Low() + static_cast<int32_t>(k);
-    if (!word_index_.InsertUnlessPresent(dictionary_, i, hashes[k])) has_repeated_words_ = true;
-  }
+  has_repeated_words_ = !word_index_.InsertAll(dictionary_, hashes);
   top_weights_.resize(static_cast<size_t>(dictionary_.Count()));
   for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
   // Made when learning first asks for it.

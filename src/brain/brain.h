@@ -62,11 +62,13 @@ class WordIndex {
   void Prefetch(uint32_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
   }
-  // Inserts entry index unless an entry with the same word is in the table
-  // already; false then.
-  bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index);
-  // The same with the word's Hash already known.
+  // Inserts entry index, whose word has this Hash, unless an entry with the
+  // same word is in the table already; false then.
   bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index, uint32_t hash);
+  // Inserts every non-empty word of dictionary, whose Hash values hashes
+  // holds in order, into a table just cleared for them; false when a word
+  // stands twice (only its first entry is in the table then).
+  bool InsertAll(const BoundedArray<DictEntry>& dictionary, const std::vector<uint32_t>& hashes);
   // Entry index, still holding its word, leaves the table.
   void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // The slot of entry from (still holding its word) now names entry to.
@@ -94,6 +96,8 @@ class WordIndex {
     return Home(Hash(dictionary[IndexOf(slot)].Word));
   }
   size_t SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const;
+  size_t Probe(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+               uint32_t hash) const;
   void Place(uint32_t slot, size_t home);
   void Grow(const BoundedArray<DictEntry>& dictionary, size_t expected);
 

@@ -30,6 +30,29 @@ TEST(WordIndex, FindsWhatAScanFindsThroughDeletionsAndAppends) {
   }
 }
 
+// A loaded Dictionary may hold a word twice: a scan finds the first entry,
+// and the other once the first has gone.
+TEST(WordIndex, FindsWhatAScanFindsInADictionaryThatRepeatsWords) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 50; ++round) {
+    BoundedArray<DictEntry> dictionary(1, 12);
+    for (int32_t i = 1; i <= 12; ++i) dictionary[i] = {"w" + std::to_string(rng() % 5), 1};
+    Brain brain;
+    brain.ReplaceTables(dictionary, BoundedArray<int32_t>(1, 1), std::string(kSentenceMark));
+    while (true) {
+      for (int probe = 0; probe < 6; ++probe) {
+        const std::string word = "w" + std::to_string(probe);
+        int32_t fast = -1, slow = -1;
+        ASSERT_EQ(brain.FindWord(word, fast), literal::FindWord(brain, word, slow)) << word;
+        ASSERT_EQ(fast, slow) << word;
+      }
+      const int32_t count = brain.Dictionary().Count();
+      if (count == 1) break;
+      brain.MoveLastWordOver(brain.Dictionary().Low() + static_cast<int32_t>(rng() % count));
+    }
+  }
+}
+
 // A load hashes words where they lie in the file, reading past them; the
 // hash must be the one lookups make of the same word anywhere else.
 TEST(WordIndex, HashWithRoomIsTheHashOfTheWordAlone) {
