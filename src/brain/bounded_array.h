@@ -31,6 +31,8 @@ class BoundedArray {
     items_.resize(high >= low_ ? static_cast<size_t>(int64_t{high} - low_ + 1) : 0);
   }
   void PushBack(T value) { items_.push_back(std::move(value)); }
+  // A default entry after the last, to be filled where it stands.
+  T& EmplaceBack() { return items_.emplace_back(); }
   // Room for count entries in all, so that pushing up to there moves nothing.
   void Reserve(size_t count) { items_.reserve(count); }
   void PopBack() { items_.pop_back(); }

@@ -257,6 +257,20 @@ bool WindowReader::Read(uint64_t count, std::string& out) {
   return got == rest;
 }
 
+// Copies a word into the Dictionary's string. One of at most 15 characters
+// with room to read past it goes as a fixed block of 15, which fits the
+// string's own buffer: a copy of the word's own length would branch on it,
+// and the lengths of neighbouring words are anything but predictable.
+void CopyWord(std::string_view word, bool room, std::string& out) {
+  if (room && word.size() <= 15) {
+    out.resize(15);
+    std::memcpy(out.data(), word.data(), 15);
+    out.resize(word.size());
+  } else {
+    out.assign(word.data(), word.size());
+  }
+}
+
 bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
   char bytes[4];
   negative = false;
@@ -325,7 +339,7 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   }
   const auto entries = static_cast<uint64_t>(int32_t{dict_high} - dict_low + 1);
   if (entries * kEntryBytes > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
-  // Entries are made whole as they are read, with no empty entry first.
+  // Entries are made as they are read, with no empty table first.
   BoundedArray<DictEntry> dictionary(dict_low, dict_low - 1);
   dictionary.Reserve(entries);
   // Hashed here, where the window goes on after each word: mostly far enough
@@ -352,9 +366,11 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     if (!reader.Take(static_cast<uint64_t>(length), word)) {
       return RefuseLoad(display, path, kTruncated);
     }
-    word_hashes.push_back(reader.Buffered() >= 16 ? WordIndex::HashWithRoom(word)
-                                                  : WordIndex::Hash(word));
-    dictionary.PushBack(DictEntry{std::string(word), weight});
+    const bool room = reader.Buffered() >= 16;
+    word_hashes.push_back(room ? WordIndex::HashWithRoom(word) : WordIndex::Hash(word));
+    DictEntry& entry = dictionary.EmplaceBack();
+    CopyWord(word, room, entry.Word);
+    entry.Weight = weight;
   }
 
   int16_t pointer_low = 0, pointer_high = 0;
