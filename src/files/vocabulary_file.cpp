@@ -24,6 +24,7 @@ constexpr int32_t kMaxWordLength = 32767;
 constexpr uint64_t kMaxVocabularyLength = std::numeric_limits<int32_t>::max();
 // Bytes of a dictionary entry without its word: weight and word length.
 constexpr uint64_t kEntryBytes = 6;
+
 // Halves go to the even neighbour: 0.5 gives 0, 1.5 and 2.5 give 2.
 int32_t RoundHalfEven(double x) {
   const double down = std::floor(x);
@@ -126,7 +127,7 @@ bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, const VocabularyIn
   return true;
 }
 
-VocabularyIndex IndexOf(std::string_view vocabulary) {
+VocabularyIndex IndexOver(std::string_view vocabulary) {
   VocabularyIndex index;
   index.Rebuild(vocabulary);
   return index;
@@ -414,8 +415,7 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   vocabulary.reserve(c + c / 8 + 4096);
   if (!reader.Read(c, vocabulary)) return RefuseLoad(display, path, kTruncated);
   // The index that the brain will keep also answers the checks.
-  VocabularyIndex index;
-  index.Rebuild(vocabulary);
+  VocabularyIndex index = IndexOver(vocabulary);
   if (std::string problem = CheckTables(dictionary, &pointers, vocabulary, index);
       !problem.empty()) {
     return RefuseLoad(display, path, problem);
@@ -486,7 +486,7 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
         return RefuseLoad(display, path, kTruncated);
       }
     }
-    if (problem = CheckTables(dictionary, nullptr, vocabulary, IndexOf(vocabulary));
+    if (problem = CheckTables(dictionary, nullptr, vocabulary, IndexOver(vocabulary));
         !problem.empty()) {
       return RefuseLoad(display, path, problem);
     }
@@ -543,7 +543,7 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
       return RefuseLoad(display, path, "vocabolario troppo grande");
     }
     if (!reader.Read(reader.Remaining(), vocabulary)) return RefuseLoad(display, path, kTruncated);
-    if (problem = CheckTables(dictionary, &pointers, vocabulary, IndexOf(vocabulary));
+    if (problem = CheckTables(dictionary, &pointers, vocabulary, IndexOver(vocabulary));
         !problem.empty()) {
       return RefuseLoad(display, path, problem);
     }
