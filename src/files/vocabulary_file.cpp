@@ -486,17 +486,6 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
         return RefuseLoad(display, path, kTruncated);
       }
     }
-    if (problem = CheckTables(dictionary, nullptr, vocabulary, IndexOver(vocabulary));
-        !problem.empty()) {
-      return RefuseLoad(display, path, problem);
-    }
-    // The pointers come from the sentences themselves, as after a deletion.
-    Brain scratch;
-    scratch.ReplaceTables(BoundedArray<DictEntry>(1, 1), BoundedArray<int32_t>(1, 1),
-                          std::move(vocabulary));
-    RebuildPointers(scratch, display, 1);
-    pointers = scratch.SentencePointers();
-    vocabulary = scratch.Vocabulary();
   } else {
     display.SetStatus("Caricamento puntatori...");
     int16_t pointer_low = 0, pointer_high = 0;
@@ -543,17 +532,30 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
       return RefuseLoad(display, path, "vocabolario troppo grande");
     }
     if (!reader.Read(reader.Remaining(), vocabulary)) return RefuseLoad(display, path, kTruncated);
-    if (problem = CheckTables(dictionary, &pointers, vocabulary, IndexOver(vocabulary));
-        !problem.empty()) {
-      return RefuseLoad(display, path, problem);
-    }
+  }
+  // One index over the Vocabulary answers the checks and goes to the brain.
+  VocabularyIndex index = IndexOver(vocabulary);
+  if (problem = CheckTables(dictionary, layout_b ? &pointers : nullptr, vocabulary, index);
+      !problem.empty()) {
+    return RefuseLoad(display, path, problem);
+  }
+  if (!layout_b) {
+    // The pointers come from the sentences themselves, as after a deletion;
+    // the text comes back unchanged.
+    Brain scratch;
+    scratch.ReplaceTables(BoundedArray<DictEntry>(1, 1), BoundedArray<int32_t>(1, 1),
+                          std::move(vocabulary), {}, index);
+    RebuildPointers(scratch, display, 1);
+    pointers = scratch.SentencePointers();
+    vocabulary = scratch.Vocabulary();
   }
 
   // The stored weights were thrown away: every word weighs its length.
   for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
     dictionary[i].Weight = static_cast<int32_t>(dictionary[i].Word.size());
   }
-  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary));
+  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary), {},
+                      std::move(index));
   if (layout_b) {
     brain.History[0] = std::move(history[0]);
     brain.History[1] = std::move(history[1]);
