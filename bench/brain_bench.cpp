@@ -33,6 +33,8 @@
 #include "reference/literal.h"
 #include "text/tokenizer.h"
 
+using namespace boq;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 struct BrainSnapshot {
   BoundedArray<DictEntry> dictionary;
   BoundedArray<int32_t> pointers;
@@ -18,3 +20,5 @@ inline BrainSnapshot Take(const Brain& brain) {
   return {brain.Dictionary(), brain.SentencePointers(), brain.Vocabulary(),
           brain.History[0],   brain.History[1],         brain.LanguageCode};
 }
+
+}  // namespace boq

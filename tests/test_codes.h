@@ -6,6 +6,8 @@
 
 #include "brain/code_string.h"
 
+namespace boq {
+
 inline const std::string kMark(kSentenceMark);
 
 inline std::string Codes(std::initializer_list<int> codes) {
@@ -13,3 +15,5 @@ inline std::string Codes(std::initializer_list<int> codes) {
   for (int c : codes) s += EncodeWordCode(static_cast<WordCode>(c));
   return s;
 }
+
+}  // namespace boq

@@ -5,8 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-// Before the other Qt headers, which may declare X11's Display.
-#include "ui/qt_application.h"
+#include <QApplication>
 // Qt and the standard library.
 #include <QAbstractItemModel>
 #include <QListView>
@@ -17,6 +16,8 @@
 #include "brain/brain.h"
 #include "brain/headless_display.h"
 #include "ui/frm_options.h"
+
+using namespace boq;
 
 namespace {
 

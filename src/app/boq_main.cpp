@@ -1,7 +1,6 @@
 // The desktop program: the splash shows while the main window loads its
 // settings; the window then takes over, and the program runs until it closes.
-// Before the other Qt headers, which may declare X11's Display.
-#include "ui/qt_application.h"
+#include <QApplication>
 // Qt and the standard library.
 #include <QIcon>
 #include <QLibraryInfo>
@@ -14,6 +13,7 @@
 #include "ui/frm_splash.h"
 
 int main(int argc, char* argv[]) {
+  using namespace boq;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("BOQ"));
   QApplication::setOrganizationName(QStringLiteral("BOQ"));

@@ -25,6 +25,8 @@
 #include "text/cp1252.h"
 #include "text/normalize.h"
 
+namespace boq {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -657,3 +659,5 @@ int RunCli(int argc, char** argv) {
   }
   return status;
 }
+
+}  // namespace boq

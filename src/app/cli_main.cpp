@@ -1,3 +1,3 @@
 #include "app/cli.h"
 
-int main(int argc, char** argv) { return RunCli(argc, argv); }
+int main(int argc, char** argv) { return boq::RunCli(argc, argv); }

@@ -12,6 +12,8 @@
 #include "text/normalize.h"
 #include "text/tokenizer.h"
 
+namespace boq {
+
 namespace {
 
 std::string First(const std::string& s, size_t n) { return s.substr(0, std::min(n, s.size())); }
@@ -357,3 +359,5 @@ void HighlightWord(Display& display, const std::string& word) {
   if (!marked.empty()) display.MarkWord(marked);
   display.BusyOff();
 }
+
+}  // namespace boq

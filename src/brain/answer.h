@@ -11,6 +11,8 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 class Display;
 
 // The repeat filter works only in a brain of more than this many sentences.
@@ -46,3 +48,5 @@ CodeString xBuildAnswer(Brain& brain, Display& display);
 // Marks the keyword red throughout the dialogue, as Normalize writes it but
 // without the ". " it appends to a text without closing punctuation.
 void HighlightWord(Display& display, const std::string& word);
+
+}  // namespace boq

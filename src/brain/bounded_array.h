@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace boq {
+
 template <typename T>
 class BoundedArray {
  public:
@@ -51,3 +53,5 @@ class BoundedArray {
   int32_t low_ = 0;
   std::vector<T> items_;
 };
+
+}  // namespace boq

@@ -6,6 +6,8 @@
 #include "brain/display.h"
 #include "text/swapper.h"
 
+namespace boq {
+
 float RandomDraws::Next() {
   if (next_injected_ < injected_.size()) return injected_[next_injected_++];
   state_ = static_cast<uint32_t>((uint64_t{state_} * 1140671485u + 12820163u) % (1u << 24));
@@ -209,7 +211,7 @@ int32_t Brain::TopWeightIndex() const {
 }
 
 int32_t Brain::CountAlignedInVocabulary(std::string_view find) const {
-  if (find.empty() || find.size() % 2 != 0) return ::CountAligned(find, vocabulary_);
+  if (find.empty() || find.size() % 2 != 0) return boq::CountAligned(find, vocabulary_);
   return index_.CountAligned(vocabulary_, find);
 }
 
@@ -405,3 +407,5 @@ bool IsKnownSentence(const Brain& brain, const CodeString& c) {
   needle += kSentenceMark;
   return brain.FindInVocabulary(needle) != std::string::npos;
 }
+
+}  // namespace boq

@@ -29,6 +29,8 @@
 #include "brain/code_string.h"
 #include "brain/vocabulary_index.h"
 
+namespace boq {
+
 class Display;
 
 // Lets hash maps keyed by std::string be searched with a std::string_view.
@@ -389,3 +391,5 @@ inline void Brain::RefreshTopWeight(int32_t index) {
   top_weights_[static_cast<size_t>(index - dictionary_.Low())] =
       !entry.Word.empty() && IsUsed(index) ? entry.Weight : 0;
 }
+
+}  // namespace boq

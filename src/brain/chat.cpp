@@ -7,6 +7,8 @@
 #include "brain/learning.h"
 #include "text/normalize.h"
 
+namespace boq {
+
 void ChatTurn(Brain& brain, Display& display, const std::string& line) {
   if (!line.empty()) {
     std::string text = line;
@@ -20,3 +22,5 @@ void ChatTurn(Brain& brain, Display& display, const std::string& line) {
   }
   Answer(brain, display);
 }
+
+}  // namespace boq

@@ -7,8 +7,12 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 class Display;
 
 // A line refused with "Dizionario pieno!" or "Vocabolario pieno!" is neither
 // shown nor learned; the answer turn runs all the same.
 void ChatTurn(Brain& brain, Display& display, const std::string& line);
+
+}  // namespace boq

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace boq {
+
 WordCode NarrowToWordCode(int32_t index) {
   if (index < -32768 || index > 32767) throw std::overflow_error("overflow");
   return static_cast<WordCode>(index);
@@ -42,3 +44,5 @@ void RemoveSpaceBefore(std::string& text, char mark) {
   const char find[2] = {' ', mark};
   ReplaceAll(text, std::string_view(find, 2), std::string_view(&mark, 1));
 }
+
+}  // namespace boq

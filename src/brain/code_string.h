@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace boq {
+
 using WordCode = int16_t;
 using CodeString = std::string;
 
@@ -39,3 +41,5 @@ void ReplaceAll(std::string& text, std::string_view find, std::string_view repla
 void ReplaceMarked(std::string& text, std::string_view find, std::string_view replacement);
 // Removes every space directly in front of mark.
 void RemoveSpaceBefore(std::string& text, char mark);
+
+}  // namespace boq

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace boq {
+
 void Display::BusyOn() {
   ++busy_counter_;
   if (busy_counter_ > 0) {
@@ -40,3 +42,5 @@ bool AskRetryAfterError(Display& display, const std::string& routine, int error_
   if (answer == MessageResult::kAbort) display.AbortProgram();
   return answer == MessageResult::kRetry;
 }
+
+}  // namespace boq

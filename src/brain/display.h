@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace boq {
+
 enum class MessageIcon { kNone, kCritical, kQuestion, kExclamation, kInformation };
 enum class MessageButtons { kOk, kYesNo, kYesNoCancel, kAbortRetryIgnore };
 enum class MessageResult { kOk, kYes, kNo, kCancel, kAbort, kRetry, kIgnore };
@@ -80,3 +82,5 @@ MessageResult DefaultAnswer(MessageButtons buttons);
 // the program.
 bool AskRetryAfterError(Display& display, const std::string& routine, int error_number,
                         const std::string& description);
+
+}  // namespace boq

@@ -5,6 +5,8 @@
 
 #include "brain/display.h"
 
+namespace boq {
+
 bool IsIndexFailure(const std::exception& failure) {
   return dynamic_cast<const std::out_of_range*>(&failure) != nullptr;
 }
@@ -33,3 +35,5 @@ bool AskRetryAfterFailure(Display& display, const std::string& routine,
                           const std::exception& failure) {
   return AskRetryAfterError(display, routine, FailureNumber(failure), FailureDescription(failure));
 }
+
+}  // namespace boq

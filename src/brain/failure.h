@@ -8,6 +8,8 @@
 #include <exception>
 #include <string>
 
+namespace boq {
+
 class Display;
 
 inline constexpr int kMaxRetries = 3;
@@ -50,3 +52,5 @@ bool RunStep(Display& display, const std::string& routine, IndexFailures index_f
     }
   }
 }
+
+}  // namespace boq

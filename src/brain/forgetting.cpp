@@ -5,6 +5,8 @@
 #include "brain/display.h"
 #include "text/normalize.h"
 
+namespace boq {
+
 bool DeleteWord(Brain& brain, Display& display, WordCode w) {
   display.SetStatus("DeleteWord()");
   const std::string word = brain.Word(w);
@@ -95,3 +97,5 @@ void Destroy(Brain& brain, Display& display, const CodeString& tk_word) {
   }
   display.BusyOff();
 }
+
+}  // namespace boq

@@ -4,6 +4,8 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 class Display;
 
 // Refuses (message, false) while a sentence uses the word. Deleting the only
@@ -19,3 +21,5 @@ int16_t GetNextSentenceWith(const Brain& brain, int16_t i, const CodeString& tk)
 // Deletes every sentence that holds the word tk_word at a code boundary. The
 // word itself stays in the Dictionary.
 void Destroy(Brain& brain, Display& display, const CodeString& tk_word);
+
+}  // namespace boq

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace boq {
+
 void HeadlessDisplay::SetStatus(const std::string& text) {
   status_ = text;
   if (keep_status_log) status_log.push_back(text);
@@ -40,3 +42,5 @@ void HeadlessDisplay::AbortProgram() {
   if (on_abort) on_abort();
   std::exit(EXIT_FAILURE);
 }
+
+}  // namespace boq

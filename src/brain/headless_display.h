@@ -10,6 +10,8 @@
 
 #include "brain/display.h"
 
+namespace boq {
+
 class HeadlessDisplay : public Display {
  public:
   struct Message {
@@ -71,3 +73,5 @@ class HeadlessDisplay : public Display {
  private:
   std::string status_ = "Stato";
 };
+
+}  // namespace boq

@@ -16,6 +16,8 @@
 #include "text/tokenizer.h"
 #include "text/word_block.h"
 
+namespace boq {
+
 namespace {
 
 void ShowVocabularyFull(Display& display) {
@@ -221,3 +223,5 @@ void Decrease(Brain& brain, Display& display, WordCode w) {
   brain.SetWeight(w,
                   static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(weight)) + 1.0)));
 }
+
+}  // namespace boq

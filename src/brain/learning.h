@@ -8,6 +8,8 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 class Display;
 
 inline constexpr const char* kVocabularyFull = "Vocabolario pieno!";
@@ -36,3 +38,5 @@ void Increase(Brain& brain, Display& display, WordCode w);
 // Dictionary throws std::out_of_range, a negative weight
 // std::invalid_argument.
 void Decrease(Brain& brain, Display& display, WordCode w);
+
+}  // namespace boq

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace boq {
+
 class Status {
  public:
   Status() = default;
@@ -19,3 +21,5 @@ class Status {
   bool ok_ = true;
   std::string message_;
 };
+
+}  // namespace boq

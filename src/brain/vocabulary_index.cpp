@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace boq {
+
 void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
   const size_t n = vocabulary.size();
@@ -253,3 +255,5 @@ size_t VocabularyIndex::FindPlain(std::string_view vocabulary, std::string_view 
   });
   return std::min(aligned, odd);
 }
+
+}  // namespace boq

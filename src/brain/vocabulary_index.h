@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace boq {
+
 class VocabularyIndex {
  public:
   static constexpr size_t npos = std::string::npos;
@@ -176,3 +178,5 @@ class VocabularyIndex {
   // the object, so that a fresh index is cheap to make and to move.
   std::vector<uint32_t> odd_windows_;
 };
+
+}  // namespace boq

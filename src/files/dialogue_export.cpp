@@ -5,6 +5,8 @@
 #include "files/file_io.h"
 #include "text/cp1252.h"
 
+namespace boq {
+
 namespace {
 
 bool EndsInRtf(const std::filesystem::path& path) {
@@ -96,3 +98,5 @@ Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesyst
   display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
   return Status::Error(text);
 }
+
+}  // namespace boq

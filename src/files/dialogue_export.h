@@ -9,6 +9,8 @@
 #include "brain/display.h"
 #include "brain/status.h"
 
+namespace boq {
+
 // A run of dialogue text in one colour; line feeds end lines.
 struct ColouredText {
   std::string text;  // Windows-1252
@@ -24,3 +26,5 @@ std::string DialogueToPlainText(const std::vector<ColouredText>& runs);
 // through display (naming the file) and returned, and an old file stays.
 Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path,
                       Display& display);
+
+}  // namespace boq

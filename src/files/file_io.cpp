@@ -11,6 +11,8 @@
 
 #include "text/cp1252.h"
 
+namespace boq {
+
 namespace {
 
 constexpr size_t kWriteBuffer = size_t{1} << 20;
@@ -278,3 +280,5 @@ void SafeFileWriter::Discard() {
   }
   buffer_.clear();
 }
+
+}  // namespace boq

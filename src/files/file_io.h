@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace boq {
+
 // The name of a file as the messages show it, in Windows-1252.
 std::string DisplayName(const std::filesystem::path& path);
 // The same in double quotes.
@@ -83,3 +85,5 @@ class SafeFileWriter {
   int fd_ = -1;
   std::string buffer_;
 };
+
+}  // namespace boq

@@ -12,6 +12,8 @@
 #include "files/file_io.h"
 #include "text/cp1252.h"
 
+namespace boq {
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -111,3 +113,5 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   display.BusyOff();
   return result;
 }
+
+}  // namespace boq

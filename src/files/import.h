@@ -9,6 +9,8 @@
 #include "brain/brain.h"
 #include "brain/status.h"
 
+namespace boq {
+
 class Display;
 
 // Lines end at CR, CRLF or LF; a UTF-8 byte-order mark is dropped, and a file
@@ -20,3 +22,5 @@ class Display;
 // far and the file size.
 Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
                    const std::function<void(uint64_t, uint64_t)>& progress = {});
+
+}  // namespace boq

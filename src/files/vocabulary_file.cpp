@@ -15,6 +15,8 @@
 #include "brain/vocabulary_index.h"
 #include "files/file_io.h"
 
+namespace boq {
+
 namespace {
 
 constexpr std::string_view kMagic = "BOQv";
@@ -789,3 +791,5 @@ Status OpenVocabulary(Brain& brain, Display& display, const std::filesystem::pat
   }
   return fLoadOld(brain, display, path);
 }
+
+}  // namespace boq

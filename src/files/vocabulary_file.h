@@ -53,6 +53,8 @@
 #include "brain/brain.h"
 #include "brain/status.h"
 
+namespace boq {
+
 class Display;
 
 std::string EncodeLong(int32_t value);
@@ -78,3 +80,5 @@ bool FileExists(const std::filesystem::path& path);
 // What the Apri command does once a file is chosen: fLoad for version 500 or
 // more (inside a busy section), fLoadOld otherwise.
 Status OpenVocabulary(Brain& brain, Display& display, const std::filesystem::path& path);
+
+}  // namespace boq

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace boq {
+
 namespace {
 
 // Code points of 0x80..0x9F; 0 marks the five bytes Windows-1252 leaves undefined,
@@ -115,3 +117,5 @@ std::string LowerCp1252(std::string_view text) {
   for (char& c : out) c = LowerCp1252(c);
   return out;
 }
+
+}  // namespace boq

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace boq {
+
 // A character with no Windows-1252 form becomes "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view text);
@@ -33,3 +35,5 @@ inline char LowerCp1252(char c) {
   }
 }
 std::string LowerCp1252(std::string_view text);
+
+}  // namespace boq

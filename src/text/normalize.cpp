@@ -9,6 +9,8 @@
 #include "text/cp1252.h"
 #include "text/word_block.h"
 
+namespace boq {
+
 namespace {
 
 constexpr std::array<bool, 256> kMarks = [] {
@@ -150,3 +152,5 @@ std::string SentenceText(const Brain& brain, Display& display, int16_t i) {
   Normalize(display, text);
   return text;
 }
+
+}  // namespace boq

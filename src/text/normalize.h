@@ -7,6 +7,8 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 class Display;
 
 // One line per sentence; every word is preceded by a space and punctuation is
@@ -21,3 +23,5 @@ std::string SentenceText(const Brain& brain, Display& display, int16_t i);
 
 // The brain's capitals: a-z and the six accented vowels E0 E8 EC F2 F9 E9.
 char UpperForCapital(char c);
+
+}  // namespace boq

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace boq {
+
 namespace {
 
 using Pair = std::pair<std::string_view, std::string_view>;
@@ -170,3 +172,5 @@ const std::string* SwapCandidate(const Brain& brain, int32_t index) {
   brain.CacheSwapCandidate(index, FindCandidate(brain, brain.Word(index)));
   return SwapCandidate(brain, index);
 }
+
+}  // namespace boq

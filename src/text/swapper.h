@@ -8,6 +8,8 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 // Rebuilds the SwapTable for brain.LanguageCode: entry 0 with two empty
 // strings, then (A, B) and (B, A) for each row of the language's list.
 void BuildSwapTable(Brain& brain);
@@ -19,3 +21,5 @@ std::string SwapWord(const Brain& brain, const std::string& word);
 // entry index, known or not; nullptr when no entry matches. Found once per
 // entry and kept until the entry or the SwapTable changes.
 const std::string* SwapCandidate(const Brain& brain, int32_t index);
+
+}  // namespace boq

@@ -13,6 +13,8 @@
 #include "brain/display.h"
 #include "text/cp1252.h"
 
+namespace boq {
+
 namespace {
 
 // What the scan does with each character.
@@ -308,3 +310,5 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   }
   return result;
 }
+
+}  // namespace boq

@@ -9,6 +9,8 @@
 
 #include "brain/brain.h"
 
+namespace boq {
+
 class Display;
 
 // The CodeString of text. A line whose new words would need a Dictionary index
@@ -24,3 +26,5 @@ bool IsWordCharacter(char c);
 int32_t AddWord(Brain& brain, std::string_view word);
 
 inline constexpr const char* kDictionaryFull = "Dizionario pieno!";
+
+}  // namespace boq

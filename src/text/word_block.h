@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace boq {
+
 // The top bit of each of the eight bytes of x that is below 0x40 (a space, a
 // digit or a mark): those whose two top bits are clear.
 inline uint64_t BytesBelow0x40(uint64_t x) { return ~(x | x << 1) & 0x8080808080808080u; }
@@ -49,3 +51,5 @@ class WordBlock {
   uint64_t low_ = 0;
   uint64_t high_ = 0;
 };
+
+}  // namespace boq

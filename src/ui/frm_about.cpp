@@ -13,13 +13,16 @@
 #include "ui/program_info.h"
 #include "ui/qt_text.h"
 
+// The icons are in boq_ui, a static library: the linker keeps their
+// resource only when it is called for by name. Qt wants the call outside
+// every namespace.
+static void LoadIconResources() { Q_INIT_RESOURCE(boq); }
+
+namespace boq {
+
 QString VersionText() {
   return QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
 }
-
-// The icons are in boq_ui, a static library: the linker keeps their
-// resource only when it is called for by name.
-static void LoadIconResources() { Q_INIT_RESOURCE(boq); }
 
 QIcon ProgramIcon() {
   static const bool loaded = (LoadIconResources(), true);
@@ -131,3 +134,5 @@ void frmAbout::cmdSysInfo_Click() {
   display_.ShowMessage("Informazioni di sistema non disponibili in questo momento", kAppTitle,
                        MessageIcon::kNone, MessageButtons::kOk);
 }
+
+}  // namespace boq

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-class Display;
 class QPushButton;
+
+namespace boq {
+
+class Display;
 
 // "5.0.8"
 QString VersionText();
@@ -35,3 +38,5 @@ class frmAbout : public QDialog {
   QPushButton* cmdOK_ = nullptr;
   QPushButton* cmdSysInfo_ = nullptr;
 };
+
+}  // namespace boq

@@ -1,7 +1,6 @@
 #include "ui/frm_main.h"
 
-// Before the other Qt headers, which may declare X11's Display.
-#include "ui/qt_application.h"
+#include <QApplication>
 // Qt and the standard library.
 #include <QAction>
 #include <QCloseEvent>
@@ -45,6 +44,8 @@
 #include "ui/frm_about.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
+
+namespace boq {
 
 namespace {
 
@@ -1048,3 +1049,5 @@ void frmMain::Form_Unload() {
   WriteSettings();
   activated_ = false;
 }
+
+}  // namespace boq

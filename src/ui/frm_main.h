@@ -32,6 +32,8 @@ class QTextEdit;
 class QTimer;
 class QToolBar;
 
+namespace boq {
+
 // One question to the file dialog. The window keeps one of these from one use
 // to the next, as a dialog object would keep its settings.
 struct FileChoice {
@@ -237,3 +239,5 @@ class frmMain : public QMainWindow, public Display {
   QAction* mnuHelpSearch_ = nullptr;
   QAction* mnuHelpAbout_ = nullptr;
 };
+
+}  // namespace boq

@@ -30,6 +30,8 @@
 #include "ui/program_info.h"
 #include "ui/qt_text.h"
 
+namespace boq {
+
 namespace {
 
 // The word list's fill guard and the last search text outlive the dialog.
@@ -538,3 +540,5 @@ void frmOptions::cbElimina_Click() {
   picOptions_Paint(kFrasi);
   ShowSentence(std::min<int>(position, SentenceCount(brain_)));
 }
+
+}  // namespace boq

@@ -13,7 +13,6 @@
 
 #include "brain/brain.h"
 
-class Display;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
@@ -21,6 +20,10 @@ class QPushButton;
 class QScrollBar;
 class QStringListModel;
 class QTabWidget;
+
+namespace boq {
+
+class Display;
 
 class frmOptions : public QDialog {
   Q_OBJECT
@@ -103,3 +106,5 @@ class frmOptions : public QDialog {
   QPushButton* cbCerca_ = nullptr;
   QPushButton* cbElimina_ = nullptr;
 };
+
+}  // namespace boq

@@ -1,7 +1,6 @@
 #include "ui/frm_splash.h"
 
-// Before the other Qt headers, which may declare X11's Display.
-#include "ui/qt_application.h"
+#include <QApplication>
 // Qt and the standard library.
 #include <QFont>
 #include <QFrame>
@@ -14,6 +13,8 @@
 #include "ui/frm_about.h"
 #include "ui/program_info.h"
 #include "ui/qt_text.h"
+
+namespace boq {
 
 namespace {
 
@@ -98,3 +99,5 @@ frmSplash::frmSplash(QWidget* parent)
     move(screen->availableGeometry().center() - rect().center());
   }
 }
+
+}  // namespace boq

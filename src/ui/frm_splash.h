@@ -4,9 +4,13 @@
 
 #include <QWidget>
 
+namespace boq {
+
 class frmSplash : public QWidget {
   Q_OBJECT
 
  public:
   explicit frmSplash(QWidget* parent = nullptr);
 };
+
+}  // namespace boq

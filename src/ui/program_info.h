@@ -2,6 +2,8 @@
 // boxes and some of its questions, beside the short title "BOQ" (kAppTitle).
 #pragma once
 
+namespace boq {
+
 // Windows-1252 bytes, as every text the windows pass to the Display.
 inline constexpr const char* kProgramDescription =
     "BOQ - Programma che impara a conversare in italiano";
@@ -12,3 +14,5 @@ inline constexpr int kVersionMajor = 5;
 inline constexpr int kVersionMinor = 0;
 inline constexpr int kVersionRevision = 8;
 inline constexpr const char* kCompanyName = "BOQ Software";
+
+}  // namespace boq

@@ -24,6 +24,8 @@
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
 
+using namespace boq;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "test_codes.h"
 #include "text/normalize.h"
 
+using namespace boq;
+
 namespace {
 
 // Words with weights, and sentences of codes (not learned: weights stay).

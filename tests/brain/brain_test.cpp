@@ -5,6 +5,8 @@
 #include "brain/headless_display.h"
 #include "test_codes.h"
 
+using namespace boq;
+
 namespace {
 
 // A brain with the given words (weight 0) and sentences of codes.

@@ -10,6 +10,8 @@
 #include "test_codes.h"
 #include "text/tokenizer.h"
 
+using namespace boq;
+
 namespace {
 
 std::vector<int32_t> Weights(const Brain& brain) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+using namespace boq;
+
 TEST(EncodeWordCode, LowByteFirst) {
   struct Case {
     WordCode code;

@@ -23,6 +23,8 @@
 #include "text/swapper.h"
 #include "text/tokenizer.h"
 
+using namespace boq;
+
 namespace {
 
 std::vector<std::string> StarterLines() {

@@ -7,6 +7,8 @@
 #include "test_codes.h"
 #include "text/normalize.h"
 
+using namespace boq;
+
 namespace {
 
 Brain Learned(HeadlessDisplay& display, std::initializer_list<const char*> lines) {

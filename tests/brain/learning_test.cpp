@@ -8,6 +8,8 @@
 #include "test_codes.h"
 #include "text/tokenizer.h"
 
+using namespace boq;
+
 namespace {
 
 Brain ResetOne(HeadlessDisplay& display) {

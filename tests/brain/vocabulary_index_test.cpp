@@ -9,6 +9,8 @@
 
 #include "brain/brain.h"
 
+using namespace boq;
+
 namespace {
 
 std::string RandomCodes(std::mt19937& rng, int count, bool with_marks) {

@@ -7,6 +7,8 @@
 #include "brain/brain.h"
 #include "reference/literal.h"
 
+using namespace boq;
+
 TEST(WordIndex, FindsWhatAScanFindsThroughDeletionsAndAppends) {
   std::mt19937 rng(7);
   Brain brain;

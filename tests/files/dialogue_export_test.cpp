@@ -5,6 +5,8 @@
 #include "brain/headless_display.h"
 #include "files/temp_dir.h"
 
+using namespace boq;
+
 namespace {
 
 const std::vector<ColouredText> kDialogue = {

@@ -6,6 +6,8 @@
 #include "files/temp_dir.h"
 #include "text/normalize.h"
 
+using namespace boq;
+
 namespace {
 
 // The lines the import learned: each is shown in grey exactly as it was learned.

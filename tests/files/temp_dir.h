@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace boq {
+
 class TempDir {
  public:
   TempDir() {
@@ -51,3 +53,5 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path& folde
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace boq

@@ -16,6 +16,8 @@
 #include "test_codes.h"
 #include "text/normalize.h"
 
+using namespace boq;
+
 namespace {
 
 std::string Hex(std::initializer_list<int> bytes) {

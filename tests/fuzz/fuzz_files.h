@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+namespace boq {
+
 inline std::filesystem::path ScratchFile(const std::string& name) {
   static const std::filesystem::path folder = [] {
     std::error_code ec;
@@ -47,3 +49,5 @@ inline void WriteScratch(const std::filesystem::path& path, const uint8_t* data,
       std::abort();                                                                      \
     }                                                                                    \
   } while (0)
+
+}  // namespace boq

@@ -10,6 +10,8 @@
 #include "fuzz_files.h"
 #include "text/normalize.h"
 
+using namespace boq;
+
 namespace {
 
 const Brain& LearnedBrain() {

@@ -19,6 +19,8 @@
 #include "files/import.h"
 #include "text/tokenizer.h"
 
+namespace boq {
+
 class Display;
 
 namespace literal {
@@ -61,3 +63,5 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
 void Compact(Brain& brain, Display& display);
 
 }  // namespace literal
+
+}  // namespace boq

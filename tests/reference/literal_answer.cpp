@@ -15,6 +15,8 @@
 #include "text/normalize.h"
 #include "text/tokenizer.h"
 
+using namespace boq;
+
 namespace {
 
 std::string First(const std::string& s, size_t n) { return s.substr(0, std::min(n, s.size())); }

@@ -6,6 +6,8 @@
 #include "brain/display.h"
 #include "reference/literal.h"
 
+using namespace boq;
+
 bool literal::FindWord(const Brain& brain, std::string_view word, int32_t& index) {
   const auto& dictionary = brain.Dictionary();
   for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {

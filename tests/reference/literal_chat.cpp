@@ -10,6 +10,8 @@
 #include "reference/literal.h"
 #include "text/normalize.h"
 
+using namespace boq;
+
 void literal::ChatTurn(Brain& brain, Display& display, const std::string& line) {
   if (!line.empty()) {
     std::string text = line;

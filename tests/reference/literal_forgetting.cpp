@@ -8,6 +8,8 @@
 #include "reference/literal.h"
 #include "text/normalize.h"
 
+using namespace boq;
+
 bool literal::DeleteWord(Brain& brain, Display& display, WordCode w) {
   display.SetStatus("DeleteWord()");
   const std::string word = brain.Word(w);

@@ -15,6 +15,8 @@
 #include "text/swapper.h"
 #include "text/tokenizer.h"
 
+using namespace boq;
+
 namespace {
 
 void ShowVocabularyFull(Display& display) {

@@ -6,6 +6,8 @@
 
 #include "reference/literal.h"
 
+using namespace boq;
+
 namespace {
 
 bool EndsWith(const std::string& word, std::string_view ending) {

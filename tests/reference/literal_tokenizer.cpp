@@ -10,6 +10,8 @@
 #include "reference/literal.h"
 #include "text/cp1252.h"
 
+using namespace boq;
+
 namespace {
 
 constexpr std::string_view kPunctuation = ".!?,;:";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace boq;
+
 TEST(Cp1252, RoundTripsEveryByteThroughUtf8) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);

@@ -8,6 +8,8 @@
 #include "brain/headless_display.h"
 #include "text/tokenizer.h"
 
+using namespace boq;
+
 TEST(Normalize, PutsTextIntoHouseStyle) {
   struct Case {
     std::string text, expected;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace boq;
+
 namespace {
 
 Brain BrainKnowing(std::initializer_list<const char*> words, int32_t language = 0) {

@@ -8,6 +8,8 @@
 #include "brain/headless_display.h"
 #include "reference/literal.h"
 
+using namespace boq;
+
 namespace {
 
 // The words of a CodeString, as the Dictionary holds them.

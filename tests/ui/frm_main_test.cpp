@@ -1,7 +1,7 @@
 // The main window driven on the offscreen platform: message boxes and file
 // dialogs are answered by the script, settings live in a temporary folder and
 // every test works in a temporary current directory.
-#include "ui/qt_application.h"
+#include <QApplication>
 // Qt and the standard library.
 #include <QAction>
 #include <QDir>
@@ -36,6 +36,8 @@
 #include "ui/frm_about.h"
 #include "ui/frm_main.h"
 #include "ui/qt_text.h"
+
+using namespace boq;
 
 namespace {
 

@@ -1,8 +1,7 @@
 // The options dialog on the offscreen platform, driven through its controls
 // with a headless display that answers every question from a script.
 
-// Before the other Qt headers, which may declare X11's Display.
-#include "ui/qt_application.h"
+#include <QApplication>
 // Qt and the standard library.
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -26,6 +25,8 @@
 #include "ui/frm_options.h"
 #include "ui/program_info.h"
 #include "ui/qt_text.h"
+
+using namespace boq;
 
 namespace {
 
