@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "brain/chat.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
 #include "reference/literal.h"
-#include "text/tokenizer.h"
+#include "brain/tokenizer.h"
 
 using namespace boq;
 

@@ -18,7 +18,7 @@ struct BrainSnapshot {
 
 inline BrainSnapshot Take(const Brain& brain) {
   return {brain.Dictionary(), brain.SentencePointers(), brain.Vocabulary(),
-          brain.History[0],   brain.History[1],         brain.LanguageCode};
+          brain.History(0),   brain.History(1),         brain.LanguageCode};
 }
 
 }  // namespace boq

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "brain/brain.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "ui/frm_options.h"
 
 using namespace boq;

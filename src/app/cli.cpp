@@ -23,7 +23,7 @@
 #include "files/import.h"
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 namespace boq {
 

@@ -9,8 +9,8 @@
 #include "brain/display.h"
 #include "brain/failure.h"
 #include "brain/learning.h"
-#include "text/normalize.h"
-#include "text/tokenizer.h"
+#include "brain/code_text.h"
+#include "brain/tokenizer.h"
 
 namespace boq {
 
@@ -72,12 +72,12 @@ void Answer(Brain& brain, Display& display) {
       // After kMaxRejections the candidate is taken as it is: an empty one
       // would otherwise be rejected for ever.
       if (rejected >= kMaxRejections || SentenceCount(brain) <= kHistoryThreshold) break;
-      if (!RepeatsEntryOf(brain.History[1], a) && !RepeatsEntryOf(brain.History[0], a)) break;
+      if (!RepeatsEntryOf(brain.History(1), a) && !RepeatsEntryOf(brain.History(0), a)) break;
       RunAnswerStep(display, [&] { display.SetStatus("Scarto:" + CodeStringToText(brain, a)); });
       Penalise(brain, display, a);
     }
     Penalise(brain, display, a);
-    RecordHistory(brain.History[1], a);
+    RecordHistory(brain.History(1), a);
     std::string text;
     RunAnswerStep(display, [&] { text = CodeStringToText(brain, a); });
     Normalize(display, text);
@@ -272,10 +272,8 @@ CodeString BuildBackWard(Brain& brain, Display& display, const CodeString& chain
 }
 
 CodeString xBuildAnswer(Brain& brain, Display& display) {
-  if (++brain.BuildDepth > kMaxBuildDepth) {
-    --brain.BuildDepth;
-    return {};
-  }
+  if (brain.BuildDepth() >= kMaxBuildDepth) return {};
+  const Brain::DepthGuard depth(brain);
   // An index failure leaves its step out silently; any other failure asks.
   auto step = [&](auto&& body) {
     return RunStep(display, "xBuildAnswer", IndexFailures::kSkip, body);
@@ -290,7 +288,6 @@ CodeString xBuildAnswer(Brain& brain, Display& display) {
   step([&] { display.SetStatus("Testing \"" + brain.Word(k) + "\""); });
   if (k == 0 || !brain.VocabularyContains(s)) {
     step([&] { brain.SetWeight(k, 0); });
-    --brain.BuildDepth;
     return {};
   }
   step([&] { display.SetStatus(brain.Word(k) + ":" + std::to_string(w) + " punti"); });
@@ -343,11 +340,9 @@ CodeString xBuildAnswer(Brain& brain, Display& display) {
       // which every forward phase overruns.
       CodeString nested;
       step([&] { nested = xBuildAnswer(brain, display); });
-      --brain.BuildDepth;
-      return nested;
+        return nested;
     }
   }
-  --brain.BuildDepth;
   return s.substr(2);
 }
 

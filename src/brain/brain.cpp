@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "brain/display.h"
-#include "text/swapper.h"
+#include "brain/swapper.h"
 
 namespace boq {
 
@@ -19,138 +19,11 @@ void RandomDraws::Inject(std::vector<float> draws) {
   next_injected_ = 0;
 }
 
-namespace {
+Brain::Brain() { RebuildIndexes(); }
 
-// memcmp(a, b, n) == 0 without a call for the short words most are.
-bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n > 8) return std::memcmp(a, b, n) == 0;
-  if (n >= 4) {
-    uint32_t a1, a2, b1, b2;
-    std::memcpy(&a1, a, 4);
-    std::memcpy(&b1, b, 4);
-    std::memcpy(&a2, a + n - 4, 4);
-    std::memcpy(&b2, b + n - 4, 4);
-    return a1 == b1 && a2 == b2;
-  }
-  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
-}
-
-}  // namespace
-
-void WordIndex::Clear(size_t expected) {
-  size_t size = 16;
-  while (size < 2 * expected) size *= 2;
-  slots_.assign(size, kFree);
-  count_ = 0;
-}
-
-// Where a search for word stops: at the slot of an entry holding it, or at
-// the free slot that ends the run from its home. The table is never full.
-inline size_t WordIndex::Probe(const BoundedArray<DictEntry>& dictionary, std::string_view word,
-                               uint32_t hash) const {
-  const uint32_t tag = hash & 0xFFFF0000u;
-  for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
-    const uint32_t slot = slots_[i];
-    if (slot == kFree) return i;
-    if (TagOf(slot) != tag) continue;
-    // Every index in the table names an entry of the Dictionary.
-    const std::string& held =
-        dictionary.Items()[static_cast<size_t>(IndexOf(slot) - dictionary.Low())].Word;
-    if (held.size() == word.size() && SameBytes(held.data(), word.data(), word.size())) return i;
-  }
-}
-
-bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
-                     uint32_t hash, int32_t& index) const {
-  if (slots_.empty()) return false;
-  const uint32_t slot = slots_[Probe(dictionary, word, hash)];
-  if (slot == kFree) return false;
-  index = IndexOf(slot);
-  return true;
-}
-
-void WordIndex::Place(uint32_t slot, size_t home) {
-  size_t i = home;
-  while (slots_[i] != kFree) i = (i + 1) & (slots_.size() - 1);
-  slots_[i] = slot;
-}
-
-void WordIndex::Grow(const BoundedArray<DictEntry>& dictionary, size_t expected) {
-  const std::vector<uint32_t> old = std::move(slots_);
-  const size_t count = count_;
-  Clear(expected);
-  for (uint32_t slot : old) {
-    if (slot != kFree) Place(slot, HomeOf(dictionary, slot));
-  }
-  count_ = count;
-}
-
-bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index,
-                                    uint32_t hash) {
-  if (2 * (count_ + 1) > slots_.size()) {
-    Grow(dictionary, std::max<size_t>(count_ + 1, slots_.size()));
-  }
-  const size_t i = Probe(dictionary, dictionary[index].Word, hash);
-  if (slots_[i] != kFree) return false;
-  slots_[i] = MakeSlot(hash, index);
-  ++count_;
-  return true;
-}
-
-bool WordIndex::InsertAll(const BoundedArray<DictEntry>& dictionary,
-                          const std::vector<uint32_t>& hashes) {
-  const std::vector<DictEntry>& entries = dictionary.Items();
-  bool distinct = true;
-  // Each slot is fetched a few words ahead.
-  constexpr size_t kAhead = 8;
-  for (size_t k = 0; k < entries.size(); ++k) {
-    if (k + kAhead < entries.size()) Prefetch(hashes[k + kAhead]);
-    if (entries[k].Word.empty()) continue;
-    const size_t i = Probe(dictionary, entries[k].Word, hashes[k]);
-    if (slots_[i] != kFree) {
-      distinct = false;
-      continue;
-    }
-    slots_[i] = MakeSlot(hashes[k], dictionary.Low() + static_cast<int32_t>(k));
-    ++count_;
-  }
-  return distinct;
-}
-
-size_t WordIndex::SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const {
-  size_t i = Home(Hash(dictionary[index].Word));
-  while (slots_[i] == kFree || IndexOf(slots_[i]) != index) i = (i + 1) & (slots_.size() - 1);
-  return i;
-}
-
-void WordIndex::Erase(const BoundedArray<DictEntry>& dictionary, int32_t index) {
-  const size_t mask = slots_.size() - 1;
-  size_t hole = SlotOf(dictionary, index);
-  // Later entries of the same run move back into the hole unless their home
-  // lies cyclically after it, so that every probe still reaches its entry.
-  for (size_t j = (hole + 1) & mask; slots_[j] != kFree; j = (j + 1) & mask) {
-    const size_t home = HomeOf(dictionary, slots_[j]);
-    const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-    if (stays) continue;
-    slots_[hole] = slots_[j];
-    hole = j;
-  }
-  slots_[hole] = kFree;
-  --count_;
-}
-
-void WordIndex::Reserve(const BoundedArray<DictEntry>& dictionary, size_t count) {
-  if (2 * count > slots_.size()) Grow(dictionary, count);
-}
-
-void WordIndex::Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to) {
-  uint32_t& slot = slots_[SlotOf(dictionary, from)];
-  slot = MakeSlot(slot, to);
-}
-
-Brain::Brain() : dictionary_(1, 1), vocabulary_(kSentenceMark), pointers_(1, 1) {
-  History[0].Redim(1, 10);
-  History[1].Redim(1, 10);
+void Brain::ClearTables() {
+  tables_ = Tables();
+  swap_table_ = boq::SwapTable();
   RebuildIndexes();
 }
 
@@ -158,43 +31,24 @@ void Brain::RebuildIndexes(std::vector<uint32_t> hashes, std::optional<Vocabular
   if (index) {
     index_ = std::move(*index);
   } else {
-    index_.Rebuild(vocabulary_);
+    index_.Rebuild(tables_.Vocabulary);
   }
-  word_index_.Clear(static_cast<size_t>(dictionary_.Count()));
+  word_index_.Clear(static_cast<size_t>(tables_.Dictionary.Count()));
   // The hashes first, then the insertions.
-  const DictEntry* entries = dictionary_.Items().data();
-  if (hashes.size() != dictionary_.Items().size()) {
-    hashes.resize(dictionary_.Items().size());
+  const DictEntry* entries = tables_.Dictionary.Items().data();
+  if (hashes.size() != tables_.Dictionary.Items().size()) {
+    hashes.resize(tables_.Dictionary.Items().size());
     for (size_t k = 0; k < hashes.size(); ++k) hashes[k] = WordIndex::Hash(entries[k].Word);
   }
-  has_repeated_words_ = !word_index_.InsertAll(dictionary_, hashes);
-  top_weights_.resize(static_cast<size_t>(dictionary_.Count()));
-  for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) RefreshTopWeight(i);
-  // Made when learning first asks for it.
-  entry_cache_.clear();
-  swap_texts_.clear();
-  ++learned_generation_;
+  has_repeated_words_ = !word_index_.InsertAll(tables_.Dictionary, hashes);
+  top_weights_.resize(static_cast<size_t>(tables_.Dictionary.Count()));
+  for (int32_t i = tables_.Dictionary.Low(); i <= tables_.Dictionary.High(); ++i) RefreshTopWeight(i);
+  cache_.Reset(tables_.Dictionary.Low(), tables_.Dictionary.High());
 }
 
-void Brain::CacheSwapCandidate(int32_t index, std::optional<std::string> candidate) const {
-  // Texts of entries that have gone stay behind; past a bound they are
-  // dropped with every candidate, to be found again when asked for.
-  if (swap_texts_.size() > 2 * static_cast<size_t>(dictionary_.Count()) + 64) {
-    ForgetSwapCandidates();
-  }
-  int32_t& slot = CacheOf(index).swap;
-  if (!candidate) {
-    slot = kSwapNone;
-    return;
-  }
-  slot = static_cast<int32_t>(swap_texts_.size());
-  swap_texts_.push_back(std::move(*candidate));
-}
-
-void Brain::ForgetSwapCandidates() const {
-  for (EntryCache& cache : entry_cache_) cache.swap = kSwapUnknown;
-  swap_texts_.clear();
-  ++learned_generation_;
+void Brain::SetSwapTable(boq::SwapTable table) {
+  swap_table_ = std::move(table);
+  cache_.Forget();
 }
 
 int32_t Brain::TopWeightIndex() const {
@@ -206,17 +60,17 @@ int32_t Brain::TopWeightIndex() const {
       chosen = i;
     }
   }
-  return chosen == top_weights_.size() ? dictionary_.High()
-                                       : dictionary_.Low() + static_cast<int32_t>(chosen);
+  return chosen == top_weights_.size() ? tables_.Dictionary.High()
+                                       : tables_.Dictionary.Low() + static_cast<int32_t>(chosen);
 }
 
 int32_t Brain::CountAlignedInVocabulary(std::string_view find) const {
-  if (find.empty() || find.size() % 2 != 0) return boq::CountAligned(find, vocabulary_);
-  return index_.CountAligned(vocabulary_, find);
+  if (find.empty() || find.size() % 2 != 0) return boq::CountAligned(find, tables_.Vocabulary);
+  return index_.CountAligned(tables_.Vocabulary, find);
 }
 
 size_t Brain::FindInVocabulary(std::string_view find) const {
-  return index_.FindPlain(vocabulary_, find);
+  return index_.FindPlain(tables_.Vocabulary, find);
 }
 
 bool Brain::VocabularyContains(std::string_view find) const {
@@ -225,7 +79,7 @@ bool Brain::VocabularyContains(std::string_view find) const {
 }
 
 bool Brain::IsDictionaryEmpty() const {
-  return dictionary_.Count() == 1 && dictionary_[dictionary_.Low()].Word.empty();
+  return tables_.Dictionary.Count() == 1 && tables_.Dictionary[tables_.Dictionary.Low()].Word.empty();
 }
 
 bool Brain::FindWord(std::string_view word, int32_t& index) const {
@@ -234,9 +88,9 @@ bool Brain::FindWord(std::string_view word, int32_t& index) const {
 
 bool Brain::FindWord(std::string_view word, uint32_t hash, int32_t& index) const {
   if (!word.empty() && !has_repeated_words_)
-    return word_index_.Find(dictionary_, word, hash, index);
-  for (int32_t i = dictionary_.Low(); i <= dictionary_.High(); ++i) {
-    if (dictionary_[i].Word == word) {
+    return word_index_.Find(tables_.Dictionary, word, hash, index);
+  for (int32_t i = tables_.Dictionary.Low(); i <= tables_.Dictionary.High(); ++i) {
+    if (tables_.Dictionary[i].Word == word) {
       index = i;
       return true;
     }
@@ -245,42 +99,43 @@ bool Brain::FindWord(std::string_view word, uint32_t hash, int32_t& index) const
 }
 
 int32_t Brain::AppendWord(std::string word, uint32_t hash) {
-  if (!IsDictionaryEmpty()) {
-    dictionary_.PushBack(DictEntry{});
+  if (IsDictionaryEmpty()) {
+    cache_.EmptiedLast();
+  } else {
+    tables_.Dictionary.PushBack(DictEntry{});
     top_weights_.push_back(0);
-    if (!entry_cache_.empty()) entry_cache_.emplace_back();
+    cache_.AppendedLast();
   }
-  const int32_t high = dictionary_.High();
-  if (!entry_cache_.empty()) entry_cache_.back() = EntryCache{};
+  const int32_t high = tables_.Dictionary.High();
   // The caller has looked the word up; an empty word is never indexed.
-  dictionary_[high].Word = std::move(word);
-  if (!dictionary_[high].Word.empty()) {
-    word_index_.InsertUnlessPresent(dictionary_, high, hash);
+  tables_.Dictionary[high].Word = std::move(word);
+  if (!tables_.Dictionary[high].Word.empty()) {
+    word_index_.InsertUnlessPresent(tables_.Dictionary, high, hash);
   }
   RefreshTopWeight(high);
   return high;
 }
 
 void Brain::ReserveWords(size_t count) {
-  dictionary_.Reserve(count);
+  tables_.Dictionary.Reserve(count);
   top_weights_.reserve(count);
-  entry_cache_.reserve(count);
-  word_index_.Reserve(dictionary_, count);
+  cache_.Reserve(count);
+  word_index_.Reserve(tables_.Dictionary, count);
 }
 
 void Brain::MoveLastWordOver(int32_t w) {
-  const int32_t u = dictionary_.High();
-  ++learned_generation_;
+  const int32_t u = tables_.Dictionary.High();
+  cache_.ForgetCodes();
   if (!has_repeated_words_) {
-    if (!dictionary_[w].Word.empty()) word_index_.Erase(dictionary_, w);
-    if (u != w && !dictionary_[u].Word.empty()) word_index_.Rename(dictionary_, u, w);
+    if (!tables_.Dictionary[w].Word.empty()) word_index_.Erase(tables_.Dictionary, w);
+    if (u != w && !tables_.Dictionary[u].Word.empty()) word_index_.Rename(tables_.Dictionary, u, w);
   }
-  if (dictionary_.Count() == 1) {
-    dictionary_[u] = DictEntry{};
-    if (!entry_cache_.empty()) entry_cache_.back() = EntryCache{};
+  if (tables_.Dictionary.Count() == 1) {
+    tables_.Dictionary[u] = DictEntry{};
+    cache_.EmptiedLast();
   } else {
-    dictionary_[w] = dictionary_[u];
-    if (!entry_cache_.empty()) CacheOf(w) = entry_cache_.back();
+    tables_.Dictionary[w] = tables_.Dictionary[u];
+    cache_.MoveLastOver(w);
     if (w != u) {
       const std::string from = EncodeWordCode(NarrowToWordCode(u));
       const std::string to = EncodeWordCode(NarrowToWordCode(w));
@@ -288,42 +143,41 @@ void Brain::MoveLastWordOver(int32_t w) {
       const auto list = index_.Offsets(static_cast<uint16_t>(u));
       const std::vector<uint32_t> offsets(list.begin(), list.end());
       for (uint32_t p : offsets) {
-        vocabulary_.replace(p, 2, to);
-        index_.Rewritten(vocabulary_, p, from);
+        tables_.Vocabulary.replace(p, 2, to);
+        index_.Rewritten(tables_.Vocabulary, p, from);
       }
     }
-    dictionary_.PopBack();
+    tables_.Dictionary.PopBack();
     top_weights_.pop_back();
-    if (!entry_cache_.empty()) entry_cache_.pop_back();
   }
   RefreshTopWeight(w);
 }
 
 void Brain::AppendSentence(const CodeString& c) {
-  const auto p = static_cast<int32_t>(vocabulary_.size() + 1);
-  const bool reset_state = pointers_.Count() == 1 && pointers_[pointers_.Low()] == 0;
-  if (!reset_state) pointers_.PushBack(0);
-  pointers_[pointers_.High()] = p;
-  const size_t old_size = vocabulary_.size();
-  vocabulary_ += c;
-  vocabulary_ += kSentenceMark;
-  index_.Appended(vocabulary_, old_size);
+  const auto p = static_cast<int32_t>(tables_.Vocabulary.size() + 1);
+  const bool reset_state = tables_.SentencePointers.Count() == 1 && tables_.SentencePointers[tables_.SentencePointers.Low()] == 0;
+  if (!reset_state) tables_.SentencePointers.PushBack(0);
+  tables_.SentencePointers[tables_.SentencePointers.High()] = p;
+  const size_t old_size = tables_.Vocabulary.size();
+  tables_.Vocabulary += c;
+  tables_.Vocabulary += kSentenceMark;
+  index_.Appended(tables_.Vocabulary, old_size);
   for (size_t p = 0; p + 1 < c.size(); p += 2) {
     RefreshTopWeight(DecodeWordCode(std::string_view(c).substr(p, 2)));
   }
 }
 
 void Brain::EraseFromVocabulary(size_t offset, size_t count) {
-  count = std::min(count, vocabulary_.size() - std::min(offset, vocabulary_.size()));
+  count = std::min(count, tables_.Vocabulary.size() - std::min(offset, tables_.Vocabulary.size()));
   if (offset % 2 != 0 || count % 2 != 0) {
     // Not whole codes: every index has to be made again.
-    vocabulary_.erase(offset, count);
+    tables_.Vocabulary.erase(offset, count);
     RebuildIndexes();
     return;
   }
-  const std::string erased = vocabulary_.substr(offset, count);
-  index_.Erasing(vocabulary_, offset, count);
-  vocabulary_.erase(offset, count);
+  const std::string erased = tables_.Vocabulary.substr(offset, count);
+  index_.Erasing(tables_.Vocabulary, offset, count);
+  tables_.Vocabulary.erase(offset, count);
   for (size_t p = 0; p + 1 < erased.size(); p += 2) {
     RefreshTopWeight(DecodeWordCode(std::string_view(erased).substr(p, 2)));
   }
@@ -332,23 +186,15 @@ void Brain::EraseFromVocabulary(size_t offset, size_t count) {
 void Brain::ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
                           std::string vocabulary, std::vector<uint32_t> word_hashes,
                           std::optional<VocabularyIndex> index) {
-  dictionary_ = std::move(dictionary);
-  pointers_ = std::move(pointers);
-  vocabulary_ = std::move(vocabulary);
+  tables_.Dictionary = std::move(dictionary);
+  tables_.SentencePointers = std::move(pointers);
+  tables_.Vocabulary = std::move(vocabulary);
   RebuildIndexes(std::move(word_hashes), std::move(index));
 }
 
 void ResetBrain(Brain& brain, Display& display) {
   display.SetStatus("Attendere...");
-  const int32_t language = brain.LanguageCode;
-  const std::string keyword = brain.Keyword;
-  const int16_t depth = brain.BuildDepth;
-  RandomDraws random = brain.Random;
-  brain = Brain();
-  brain.LanguageCode = language;
-  brain.Keyword = keyword;
-  brain.BuildDepth = depth;
-  brain.Random = random;
+  brain.ClearTables();
   display.SetStatus("Ok.");
   BuildSwapTable(brain);
 }
@@ -401,10 +247,7 @@ CodeString tkGetSentence(const Brain& brain, Display& display, int16_t i) {
 int32_t TopWeightIndex(const Brain& brain) { return brain.TopWeightIndex(); }
 
 bool IsKnownSentence(const Brain& brain, const CodeString& c) {
-  static thread_local std::string needle;
-  needle.assign(kSentenceMark);
-  needle += c;
-  needle += kSentenceMark;
+  const std::string needle = std::string(kSentenceMark) + c + std::string(kSentenceMark);
   return brain.FindInVocabulary(needle) != std::string::npos;
 }
 

@@ -5,7 +5,7 @@
 #include "brain/answer.h"
 #include "brain/display.h"
 #include "brain/learning.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 namespace boq {
 

@@ -33,13 +33,4 @@ inline WordCode DecodeWordCode(std::string_view s) {
 // Aligned (even-offset) occurrences of find in text; overlapping hits count.
 int32_t CountAligned(std::string_view find, std::string_view text);
 
-// Replaces every occurrence, searching again after each replacement, so that
-// occurrences formed by a replacement are replaced too. replacement must not
-// contain find.
-void ReplaceAll(std::string& text, std::string_view find, std::string_view replacement);
-// Replaces each occurrence once, left to right, through the marker "^^^".
-void ReplaceMarked(std::string& text, std::string_view find, std::string_view replacement);
-// Removes every space directly in front of mark.
-void RemoveSpaceBefore(std::string& text, char mark);
-
 }  // namespace boq

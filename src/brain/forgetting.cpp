@@ -3,7 +3,7 @@
 #include <string>
 
 #include "brain/display.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 namespace boq {
 

@@ -10,11 +10,11 @@
 
 #include "brain/display.h"
 #include "brain/failure.h"
+#include "brain/code_text.h"
+#include "brain/swapper.h"
+#include "brain/tokenizer.h"
 #include "text/cp1252.h"
-#include "text/normalize.h"
-#include "text/swapper.h"
-#include "text/tokenizer.h"
-#include "text/word_block.h"
+#include "text/words.h"
 
 namespace boq {
 
@@ -53,14 +53,14 @@ bool IsPlainWord(const std::string& text) {
 // the tokenizer; what a pass finds is kept when it entered no word.
 int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settled) {
   int32_t code = 0;
-  if (brain.CachedCode(Brain::Learned::kFirstCode, w, code)) return code;
+  if (brain.Cache().FindCode(LearningCache::Code::kFirstCode, w, code)) return code;
   const std::string& word = brain.Word(w);
   if (IsPlainWord(word)) {
     if (word.back() != '\'') {
       code = w;
       if (brain.HasRepeatedWords()) brain.FindWord(word, code);
     }
-    brain.CacheCode(Brain::Learned::kFirstCode, w, code);
+    brain.Cache().KeepCode(LearningCache::Code::kFirstCode, w, code);
     return code;
   }
   const int32_t high = brain.Dictionary().High();
@@ -75,7 +75,7 @@ int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settle
   code = DecodeWordCode(*c);
   // Words it entered are found the next time, with the same code.
   if (brain.Dictionary().High() == high && brain.IsDictionaryEmpty() == was_empty) {
-    brain.CacheCode(Brain::Learned::kFirstCode, w, code);
+    brain.Cache().KeepCode(LearningCache::Code::kFirstCode, w, code);
   }
   return code;
 }
@@ -85,7 +85,7 @@ int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settle
 // entry holding it), else of the word itself; w when both give nothing.
 int32_t RaiseTarget(Brain& brain, Display& display, int32_t w) {
   int32_t t = 0;
-  if (brain.CachedCode(Brain::Learned::kRaiseTarget, w, t)) return t;
+  if (brain.Cache().FindCode(LearningCache::Code::kRaiseTarget, w, t)) return t;
   // Kept unless a word was refused or the counterpart may yet become known.
   bool settled = true;
   int32_t swapped = 0;
@@ -100,7 +100,7 @@ int32_t RaiseTarget(Brain& brain, Display& display, int32_t w) {
   // A word the tokenizer makes nothing of (such as "perche'" from an import,
   // which does not normalise) raises its own entry.
   if (t == 0) t = w;
-  if (settled) brain.CacheCode(Brain::Learned::kRaiseTarget, w, t);
+  if (settled) brain.Cache().KeepCode(LearningCache::Code::kRaiseTarget, w, t);
   return t;
 }
 
@@ -108,14 +108,7 @@ void RaiseWeight(Brain& brain, Display& display, WordCode w) {
   {
     // Kept from one call to the next: the status text is set for every word learned.
     static thread_local std::string status;
-    const std::string& word = brain.Word(w);
-    constexpr std::string_view kBefore = "Increasing(\"", kAfter = "\")...";
-    status.resize(kBefore.size() + std::max(word.size(), WordBlock::kSize) + kAfter.size());
-    char* out = std::copy(kBefore.begin(), kBefore.end(), status.data());
-    WordBlock block;
-    out = block.Load(word) ? block.Store(out) : std::copy(word.begin(), word.end(), out);
-    out = std::copy(kAfter.begin(), kAfter.end(), out);
-    status.resize(static_cast<size_t>(out - status.data()));
+    status.assign("Increasing(\"").append(brain.Word(w)).append("\")...");
     display.SetStatus(status);
   }
   const int32_t t = RaiseTarget(brain, display, w);
@@ -155,7 +148,7 @@ bool LearnLine(Brain& brain, Display& display, std::string_view text) {
   if (!c) return false;
   AddSentence(brain, display, *c);
   // Recorded whatever AddSentence did: a known line and the empty line too.
-  RecordHistory(brain.History[1], *c);
+  RecordHistory(brain.History(1), *c);
   return true;
 }
 
@@ -185,8 +178,7 @@ bool AddSentence(Brain& brain, Display& display, const CodeString& c) {
     display.SetStatus("Frase gi\xE0 presente!");
     return true;
   }
-  static thread_local std::string status;
-  status.assign("Adding:\"");
+  std::string status = "Adding:\"";
   AppendCodeStringText(brain, c, status);
   status += '"';
   display.SetStatus(status);

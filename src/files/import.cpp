@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "brain/code_string.h"
+#include "text/replace.h"
 #include "brain/display.h"
 #include "brain/learning.h"
 #include "files/file_io.h"

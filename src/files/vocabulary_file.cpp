@@ -472,7 +472,7 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
   }
 
   BoundedArray<int32_t> pointers(1, 1);
-  BoundedArray<CodeString> history[2] = {brain.History[0], brain.History[1]};
+  BoundedArray<CodeString> history[2] = {brain.History(0), brain.History(1)};
   std::string vocabulary;
   if (!layout_b) {
     if (reader.Remaining() > kMaxVocabularyLength) {
@@ -559,8 +559,8 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
   brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary), {},
                       std::move(index));
   if (layout_b) {
-    brain.History[0] = std::move(history[0]);
-    brain.History[1] = std::move(history[1]);
+    brain.History(0) = std::move(history[0]);
+    brain.History(1) = std::move(history[1]);
   }
   brain.LanguageCode = language;
   return Status::Ok();

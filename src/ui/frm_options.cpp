@@ -25,8 +25,8 @@
 #include "brain/display.h"
 #include "brain/forgetting.h"
 #include "brain/learning.h"
-#include "text/normalize.h"
-#include "text/tokenizer.h"
+#include "brain/code_text.h"
+#include "brain/tokenizer.h"
 #include "ui/program_info.h"
 #include "ui/qt_text.h"
 

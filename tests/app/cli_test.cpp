@@ -20,7 +20,7 @@
 
 #include "brain/brain.h"
 #include "brain/chat.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
 

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <algorithm>
 #include <functional>
 
 #include "brain/failure.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "test_codes.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 
@@ -205,7 +207,7 @@ TEST(Answer, DegenerateBrainsNeverHangOrCrash) {
     if (c.failures) display.answers.assign(10000, MessageResult::kRetry);
     for (int turn = 0; turn < 300; ++turn) {
       Answer(brain, display);
-      ASSERT_EQ(brain.BuildDepth, 0);
+      ASSERT_EQ(brain.BuildDepth(), 0);
       ASSERT_EQ(display.BusyCounter(), 0);
     }
     EXPECT_EQ(display.GetStatus(), "Ok.");
@@ -227,7 +229,7 @@ TEST(Answer, EmptyBrainOnlySaysSo) {
   EXPECT_EQ(display.messages[0].buttons, MessageButtons::kOk);
   EXPECT_EQ(display.status_log, std::vector<std::string>{"Ok."});
   EXPECT_TRUE(display.dialogue.empty());
-  EXPECT_EQ(brain.History[1][10], "");
+  EXPECT_EQ(brain.History(1)[10], "");
 }
 
 namespace {
@@ -248,12 +250,12 @@ TEST(Answer, LargeBrainRejectsACandidateThatRepeatsTheHistory) {
     HeadlessDisplay display;
     display.keep_status_log = true;
     Brain brain = FilterBrain(999);             // 1001 sentences
-    brain.History[list][4] = Codes({1, 3, 1});  // holds the candidate "due"
+    brain.History(list)[4] = Codes({1, 3, 1});  // holds the candidate "due"
     Answer(brain, display);
     // "due" (50, lowered to 8 on the way) is rejected and lowered again, and
     // the top word, still "due", zeroed; then "uno" is built and accepted.
     EXPECT_EQ(Count(display.status_log, "Scarto: due"), 1);
-    EXPECT_EQ(brain.History[1][10], Codes({2}));
+    EXPECT_EQ(brain.History(1)[10], Codes({2}));
     EXPECT_EQ(brain.Weight(3), 0);
     EXPECT_EQ(brain.Weight(2), 0);
     ASSERT_EQ(display.dialogue.size(), 1u);
@@ -266,10 +268,10 @@ TEST(Answer, UpToAThousandSentencesNothingIsRejected) {
   HeadlessDisplay display;
   display.keep_status_log = true;
   Brain brain = FilterBrain(998);  // 1000 sentences
-  brain.History[1][10] = Codes({3});
+  brain.History(1)[10] = Codes({3});
   Answer(brain, display);
-  EXPECT_EQ(brain.History[1][10], Codes({3}));
-  EXPECT_EQ(brain.History[1][9], Codes({3}));
+  EXPECT_EQ(brain.History(1)[10], Codes({3}));
+  EXPECT_EQ(brain.History(1)[9], Codes({3}));
   EXPECT_EQ(Count(display.status_log, "Scarto: due"), 0);
 }
 
@@ -280,14 +282,14 @@ TEST(Answer, EmptyCandidatesAreRejectedAHundredTimesThenShown) {
   // so every candidate is empty, and the empty string is in every entry.
   Brain brain = MakeBrain({{"f", 0}, {".", 0}, {"z", 0}}, {});
   for (int i = 0; i < 1001; ++i) brain.AppendSentence(Codes({1}));
-  brain.History[1][10] = Codes({1});
+  brain.History(1)[10] = Codes({1});
   Answer(brain, display);
   EXPECT_EQ(Count(display.status_log, "Scarto:"), kMaxRejections);
-  EXPECT_EQ(brain.History[1][10], "");
+  EXPECT_EQ(brain.History(1)[10], "");
   ASSERT_EQ(display.dialogue.size(), 1u);
   EXPECT_EQ(display.dialogue[0].text, ". ");
   EXPECT_EQ(display.dialogue[0].colour, kAnswerNewColour);
-  EXPECT_EQ(brain.BuildDepth, 0);
+  EXPECT_EQ(brain.BuildDepth(), 0);
 }
 
 TEST(BuildAnswer, DrawAndKeywordPlacesChooseTheWay) {
@@ -391,7 +393,7 @@ TEST(BuildForWard, ChainPastTheLimitIsReplacedByAWholeAnswer) {
   EXPECT_EQ(brain.Weight(2), 1);
   EXPECT_EQ(brain.Weight(1250), 1);
   EXPECT_EQ(brain.Weight(1251), 0);
-  EXPECT_EQ(brain.BuildDepth, 0);
+  EXPECT_EQ(brain.BuildDepth(), 0);
 }
 
 TEST(BuildBackWard, ChainPastTheLimitIsReplacedByAWholeAnswer) {
@@ -406,7 +408,7 @@ TEST(BuildBackWard, ChainPastTheLimitIsReplacedByAWholeAnswer) {
   EXPECT_EQ(brain.Weight(1299), 1);
   EXPECT_EQ(brain.Weight(50), 1);
   EXPECT_EQ(brain.Weight(49), 0);
-  EXPECT_EQ(brain.BuildDepth, 0);
+  EXPECT_EQ(brain.BuildDepth(), 0);
 }
 
 TEST(XBuildAnswer, KeywordAtASentenceStartIsBuiltForwards) {
@@ -441,15 +443,19 @@ TEST(XBuildAnswer, NoWordToBuildOnGivesNothing) {
   EXPECT_EQ(xBuildAnswer(brain, display), "");
   EXPECT_EQ(display.GetStatus(), "Testing \"z\"");
   EXPECT_EQ(brain.Weight(2), 0);
-  EXPECT_EQ(brain.BuildDepth, 0);
+  EXPECT_EQ(brain.BuildDepth(), 0);
 }
 
 TEST(XBuildAnswer, BeyondTheDepthLimitGivesNothing) {
   Brain brain = MakeBrain({{"a", 5}}, {Codes({1})});
   HeadlessDisplay display;
-  brain.BuildDepth = kMaxBuildDepth;
-  EXPECT_EQ(xBuildAnswer(brain, display), "");
-  EXPECT_EQ(brain.BuildDepth, kMaxBuildDepth);
+  {
+    std::deque<Brain::DepthGuard> levels;
+    while (brain.BuildDepth() < kMaxBuildDepth) levels.emplace_back(brain);
+    EXPECT_EQ(xBuildAnswer(brain, display), "");
+    EXPECT_EQ(brain.BuildDepth(), kMaxBuildDepth);
+  }
+  EXPECT_EQ(brain.BuildDepth(), 0);
   EXPECT_EQ(brain.Weight(1), 5);
 
   // Back from the keyword w300, its only word with weight, every backward
@@ -463,7 +469,7 @@ TEST(XBuildAnswer, BeyondTheDepthLimitGivesNothing) {
   display.keep_status_log = true;
   EXPECT_EQ(xBuildAnswer(brain, display), "");
   EXPECT_EQ(Count(display.status_log, "Testing \"w300\""), kMaxBuildDepth);
-  EXPECT_EQ(brain.BuildDepth, 0);
+  EXPECT_EQ(brain.BuildDepth(), 0);
 }
 
 TEST(XBuildAnswer, ForwardChainPastTheLimitClearsItsWords) {
@@ -486,7 +492,7 @@ TEST(XBuildAnswer, ForwardChainPastTheLimitClearsItsWords) {
   EXPECT_EQ(brain.Weight(200), 0);
   EXPECT_EQ(brain.Weight(k), 1);  // zeroed, then lowered from 0 as the keyword
   EXPECT_EQ(Count(display.status_log, "Testing \"k\""), 1);
-  EXPECT_EQ(brain.BuildDepth, 0);
+  EXPECT_EQ(brain.BuildDepth(), 0);
 }
 
 TEST(HighlightWord, MarksTheWordAsNormalizeWritesIt) {
@@ -548,6 +554,6 @@ TEST(AnswerFailures, EachRoutineReportsAsItsOwnAndRetriesAreBounded) {
     HeadlessDisplay display;
     xBuildAnswer(brain, display);
     for (const auto& m : display.messages) EXPECT_EQ(m.text, index_box);
-    EXPECT_EQ(brain.BuildDepth, 0);
+    EXPECT_EQ(brain.BuildDepth(), 0);
   }
 }

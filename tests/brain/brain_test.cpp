@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "test_codes.h"
 
 using namespace boq;
@@ -24,7 +24,7 @@ TEST(ResetBrain, LeavesTheEmptyBrain) {
   HeadlessDisplay display;
   display.keep_status_log = true;
   Brain brain = MakeBrain({"ciao", "mondo"}, {Codes({1, 2})});
-  brain.History[1][3] = "xx";
+  brain.History(1)[3] = "xx";
   ResetBrain(brain, display);
 
   EXPECT_EQ(SentenceCount(brain), 0);
@@ -34,13 +34,13 @@ TEST(ResetBrain, LeavesTheEmptyBrain) {
   EXPECT_EQ(brain.SentencePointers().Count(), 1);
   EXPECT_EQ(brain.SentencePointers()[1], 0);
   EXPECT_EQ(brain.Vocabulary(), kMark);
-  for (const auto& list : brain.History) {
+  for (const auto& list : {brain.History(0), brain.History(1)}) {
     EXPECT_EQ(list.Low(), 1);
     EXPECT_EQ(list.High(), 10);
     for (const auto& entry : list.Items()) EXPECT_TRUE(entry.empty());
   }
   EXPECT_EQ(TopWeightIndex(brain), 1);
-  EXPECT_EQ(brain.SwapTable.size(), 115u);
+  EXPECT_EQ(brain.SwapTable().size(), 115u);
   EXPECT_EQ(display.status_log, (std::vector<std::string>{"Attendere...", "Ok."}));
 }
 

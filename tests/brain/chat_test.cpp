@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "test_codes.h"
-#include "text/tokenizer.h"
+#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -47,7 +47,7 @@ TEST(ChatTurn, ConversationOnASmallText) {
   // then il), each added word lowered once, then every word of the answer.
   ChatTurn(brain, display, "");
   EXPECT_EQ(brain.Keyword, "dorme");
-  EXPECT_EQ(brain.History[1][10], Codes({1, 2, 3, 4}));
+  EXPECT_EQ(brain.History(1)[10], Codes({1, 2, 3, 4}));
   EXPECT_EQ(Weights(brain), (std::vector<int32_t>{2, 2, 3, 4, 0, 1, 1, 1, 1}));
   ASSERT_EQ(display.dialogue.size(), 1u);
   EXPECT_EQ(display.dialogue[0].text, "Il gatto nero dorme. ");
@@ -58,8 +58,8 @@ TEST(ChatTurn, ConversationOnASmallText) {
   // 0.5 is not above 0.5: backwards again, gatto (13) then un over il.
   ChatTurn(brain, display, "un gatto nero");
   EXPECT_EQ(brain.Keyword, "nero");
-  EXPECT_EQ(brain.History[1][9], Codes({6, 2, 3, 5}));
-  EXPECT_EQ(brain.History[1][10], Codes({6, 2, 3}));
+  EXPECT_EQ(brain.History(1)[9], Codes({6, 2, 3, 5}));
+  EXPECT_EQ(brain.History(1)[10], Codes({6, 2, 3}));
   EXPECT_EQ(Weights(brain), (std::vector<int32_t>{2, 3, 0, 4, 1, 3, 1, 1, 1}));
   ASSERT_EQ(display.dialogue.size(), 3u);
   EXPECT_EQ(display.dialogue[1].text, "Un gatto nero. ");
@@ -79,7 +79,7 @@ TEST(ChatTurn, ConversationOnASmallText) {
   EXPECT_EQ(brain.Keyword, "dorme");
   EXPECT_EQ(panel_while_testing, "dorme");
   EXPECT_EQ(display.panel_text_, "");  // the time again
-  EXPECT_EQ(brain.History[1][10], s1);
+  EXPECT_EQ(brain.History(1)[10], s1);
   EXPECT_EQ(Weights(brain), (std::vector<int32_t>{2, 0, 1, 3, 2, 3, 1, 1, 1}));
   ASSERT_EQ(display.dialogue.size(), 4u);
   EXPECT_EQ(display.dialogue[3].text, "Il gatto nero dorme.");
@@ -93,9 +93,9 @@ TEST(ChatTurn, ConversationOnASmallText) {
   EXPECT_EQ(display.GetStatus(), "Ok.");
 
   EXPECT_EQ(display.marked_words, (std::vector<std::string>{"Dorme", "Nero", "Dorme"}));
-  EXPECT_EQ(brain.History[1][5], Codes({1, 2, 3, 4, 5}));  // learned lines, oldest first
-  EXPECT_EQ(brain.History[1][6], s2);
-  EXPECT_EQ(brain.BuildDepth, 0);
+  EXPECT_EQ(brain.History(1)[5], Codes({1, 2, 3, 4, 5}));  // learned lines, oldest first
+  EXPECT_EQ(brain.History(1)[6], s2);
+  EXPECT_EQ(brain.BuildDepth(), 0);
   EXPECT_EQ(display.BusyCounter(), 0);
 }
 
@@ -145,13 +145,13 @@ TEST(ChatTurn, RefusedLineIsNeitherShownNorLearned) {
     c.fill(brain);
     const auto dictionary = brain.Dictionary();
     const std::string vocabulary = brain.Vocabulary();
-    const CodeString last = brain.History[1][10];
+    const CodeString last = brain.History(1)[10];
     ChatTurn(brain, display, "parole nuove");
     ASSERT_EQ(display.messages.size(), 1u);
     EXPECT_EQ(display.messages[0].text, c.message);
     EXPECT_EQ(brain.Dictionary().Count(), dictionary.Count());
     EXPECT_EQ(brain.Vocabulary(), vocabulary);
-    EXPECT_EQ(brain.History[1][9], last);  // only the answer was recorded
+    EXPECT_EQ(brain.History(1)[9], last);  // only the answer was recorded
     // The answer turn ran: one line, the answer's.
     ASSERT_EQ(display.dialogue.size(), 1u);
     EXPECT_NE(display.dialogue[0].colour, kUserNewColour);
@@ -210,7 +210,7 @@ TEST(ChatTurn, HundredsOfTurnsOnDegenerateBrains) {
         }
       }
       ChatTurn(brain, display, c.lines[turn % c.lines.size()]);
-      ASSERT_EQ(brain.BuildDepth, 0);
+      ASSERT_EQ(brain.BuildDepth(), 0);
       ASSERT_EQ(display.BusyCounter(), 0);
       ASSERT_NO_FATAL_FAILURE(ExpectSound(brain));
     }

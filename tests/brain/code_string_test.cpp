@@ -49,37 +49,3 @@ TEST(CountAligned, CountsOnlyHitsOnCodeBoundaries) {
   EXPECT_EQ(CountAligned("ab", "xaby"), 0);
   EXPECT_EQ(CountAligned("ab", "abab"), 2);
 }
-
-TEST(ReplaceAll, ReplacesOccurrencesFormedByReplacing) {
-  struct Case {
-    std::string text, find, replacement, expected;
-  };
-  const Case cases[] = {
-      {"a   b", "  ", " ", "a b"},
-      {"ciao  .", " .", ".", "ciao."},
-      {"xx", "y", "z", "xx"},
-      {"^^^^^", "^^^", "ab", "ab^^"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::string text = c.text;
-    ReplaceAll(text, c.find, c.replacement);
-    EXPECT_EQ(text, c.expected);
-  }
-}
-
-TEST(ReplaceMarked, ReplacesEachOccurrenceOnceEvenWhenTheReplacementHoldsIt) {
-  std::string text = "un po' di po'";
-  ReplaceMarked(text, "po'", "po' ");
-  EXPECT_EQ(text, "un po'  di po' ");
-
-  std::string untouched = "a ^^^ b";
-  ReplaceMarked(untouched, "x", "y");
-  EXPECT_EQ(untouched, "a ^^^ b");
-}
-
-TEST(RemoveSpaceBefore, RemovesAWholeRunOfSpaces) {
-  std::string text = "ciao  .";
-  RemoveSpaceBefore(text, '.');
-  EXPECT_EQ(text, "ciao.");
-}

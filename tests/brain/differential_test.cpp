@@ -13,15 +13,15 @@
 #include "brain/answer.h"
 #include "brain/chat.h"
 #include "brain/forgetting.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
 #include "reference/literal.h"
 #include "text/cp1252.h"
-#include "text/normalize.h"
-#include "text/swapper.h"
-#include "text/tokenizer.h"
+#include "brain/code_text.h"
+#include "brain/swapper.h"
+#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -62,10 +62,10 @@ void ExpectSame(Side& fast, Side& slow, const std::string& step) {
   ASSERT_EQ(fast.brain.Dictionary(), slow.brain.Dictionary());
   ASSERT_EQ(fast.brain.Vocabulary(), slow.brain.Vocabulary());
   ASSERT_EQ(fast.brain.SentencePointers(), slow.brain.SentencePointers());
-  ASSERT_EQ(fast.brain.History[0], slow.brain.History[0]);
-  ASSERT_EQ(fast.brain.History[1], slow.brain.History[1]);
+  ASSERT_EQ(fast.brain.History(0), slow.brain.History(0));
+  ASSERT_EQ(fast.brain.History(1), slow.brain.History(1));
   ASSERT_EQ(fast.brain.Keyword, slow.brain.Keyword);
-  ASSERT_EQ(fast.brain.BuildDepth, slow.brain.BuildDepth);
+  ASSERT_EQ(fast.brain.BuildDepth(), slow.brain.BuildDepth());
   ASSERT_EQ(fast.display.status_log, slow.display.status_log);
   ASSERT_EQ(fast.display.dialogue.size(), slow.display.dialogue.size());
   for (size_t i = 0; i < fast.display.dialogue.size(); ++i) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "test_codes.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 

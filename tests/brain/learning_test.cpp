@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "test_codes.h"
-#include "text/tokenizer.h"
+#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -39,7 +39,7 @@ TEST(LearnLine, NewLineBecomesASentenceAndItsWordsWeighOne) {
   EXPECT_EQ(brain.Vocabulary(), kMark + Codes({1, 2, 3, 4, 5}) + kMark);
   EXPECT_EQ(brain.SentencePointers().Items(), std::vector<int32_t>{3});
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(brain.Weight(i), 1) << brain.Word(i);
-  EXPECT_EQ(brain.History[1][10], Codes({1, 2, 3, 4, 5}));
+  EXPECT_EQ(brain.History(1)[10], Codes({1, 2, 3, 4, 5}));
   EXPECT_EQ(display.GetStatus(), "Adding:\" ciao, come stai?\"");
 }
 
@@ -58,20 +58,20 @@ TEST(LearnLine, KnownLineRaisesWeightsButAddsNothing) {
   EXPECT_EQ(WeightOf(brain, "stai"), 6);
   EXPECT_EQ(WeightOf(brain, ","), 3);
   EXPECT_EQ(WeightOf(brain, "?"), 3);
-  EXPECT_EQ(brain.History[1][9], Codes({1, 2, 3, 4, 5}));
-  EXPECT_EQ(brain.History[1][10], Codes({1, 2, 3, 4, 5}));
+  EXPECT_EQ(brain.History(1)[9], Codes({1, 2, 3, 4, 5}));
+  EXPECT_EQ(brain.History(1)[10], Codes({1, 2, 3, 4, 5}));
 }
 
 TEST(LearnLine, EmptyLineIsRecordedButNotAdded) {
   HeadlessDisplay display;
   Brain brain = ResetOne(display);
   LearnLine(brain, display, "ciao");
-  brain.History[1][10] = Codes({1});
+  brain.History(1)[10] = Codes({1});
   ASSERT_TRUE(LearnLine(brain, display, ""));
   EXPECT_EQ(brain.Vocabulary(), kMark + Codes({1}) + kMark);
   EXPECT_EQ(brain.SentencePointers().Items(), std::vector<int32_t>{3});
-  EXPECT_EQ(brain.History[1][9], Codes({1}));
-  EXPECT_EQ(brain.History[1][10], "");
+  EXPECT_EQ(brain.History(1)[9], Codes({1}));
+  EXPECT_EQ(brain.History(1)[10], "");
 }
 
 TEST(AddSentence, SecondSentenceAddsAPointer) {
@@ -219,7 +219,7 @@ class FullVocabulary : public ::testing::Test {
     LearnLine(brain_, display_, "ciao");
     for (int32_t i = 1; i < kMaxSentences; ++i) brain_.AppendSentence(Codes({1, 1}));
     ASSERT_EQ(SentenceCount(brain_), kMaxSentences);
-    brain_.History[1][10] = "prima";
+    brain_.History(1)[10] = "prima";
   }
   HeadlessDisplay display_;
   Brain brain_;
@@ -233,7 +233,7 @@ TEST_F(FullVocabulary, NewSentenceIsRefusedAndChangesNothing) {
   EXPECT_EQ(brain_.Dictionary(), before.Dictionary());
   EXPECT_EQ(brain_.Vocabulary(), before.Vocabulary());
   EXPECT_EQ(brain_.SentencePointers(), before.SentencePointers());
-  EXPECT_EQ(brain_.History[1], before.History[1]);
+  EXPECT_EQ(brain_.History(1), before.History(1));
 
   EXPECT_FALSE(AddSentence(brain_, display_, Codes({1, 1, 1})));
   EXPECT_EQ(brain_.Weight(1), 1);
@@ -244,5 +244,5 @@ TEST_F(FullVocabulary, KnownSentenceIsStillLearned) {
   EXPECT_TRUE(display_.messages.empty());
   EXPECT_EQ(brain_.Weight(1), 6);
   EXPECT_EQ(display_.GetStatus(), "Frase gi\xE0 presente!");
-  EXPECT_EQ(brain_.History[1][10], Codes({1}));
+  EXPECT_EQ(brain_.History(1)[10], Codes({1}));
 }

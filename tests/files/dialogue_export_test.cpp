@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "files/temp_dir.h"
 
 using namespace boq;

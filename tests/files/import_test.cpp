@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "files/temp_dir.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 
@@ -74,8 +74,8 @@ TEST(ImportAscii, LearnsEachSentenceAsATypedLineWould) {
   EXPECT_EQ(SentenceText(brain, display, 1), "Ciao mondo.");
   EXPECT_EQ(SentenceText(brain, display, 2), "Come stai?");
   // Every line, the repeated one too, is recorded in the history.
-  EXPECT_EQ(brain.History[1][8], brain.History[1][9]);
-  EXPECT_FALSE(brain.History[1][10].empty());
+  EXPECT_EQ(brain.History(1)[8], brain.History(1)[9]);
+  EXPECT_FALSE(brain.History(1)[10].empty());
 }
 
 TEST(ImportAscii, ReportsThePositionInBlocksOf128Bytes) {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <random>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain_snapshot.h"
 #include "files/temp_dir.h"
 #include "test_codes.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 
@@ -82,8 +82,8 @@ Brain LearnedBrain() {
   brain.SetWeight(2, 17);
   brain.AppendSentence(Codes({1, 2, 3, 4}));
   brain.AppendSentence(Codes({3, 4}));
-  brain.History[0][10] = Codes({3});
-  brain.History[1][10] = Codes({1, 2});
+  brain.History(0)[10] = Codes({3});
+  brain.History(1)[10] = Codes({1, 2});
   brain.LanguageCode = 7;
   return brain;
 }
@@ -293,8 +293,8 @@ TEST(fLoad, GivesBackWhatfSaveWrote) {
   EXPECT_EQ(loaded.SentencePointers(), saved.SentencePointers());
   EXPECT_EQ(loaded.Vocabulary(), saved.Vocabulary());
   // History and language belong to the session, not to the file.
-  EXPECT_EQ(loaded.History[0], before.history0);
-  EXPECT_EQ(loaded.History[1], before.history1);
+  EXPECT_EQ(loaded.History(0), before.history0);
+  EXPECT_EQ(loaded.History(1), before.history1);
   EXPECT_EQ(loaded.LanguageCode, 7);
   EXPECT_EQ(display.status_log,
             (std::vector<std::string>{"Caricamento dizionario ...", "Caricamento puntatori ...",
@@ -719,8 +719,8 @@ TEST(fLoadOld, LayoutAGivesWeightsOfWordLengthsAndRebuiltPointers) {
   EXPECT_EQ(brain.Vocabulary(), vocabulary);
   EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
   EXPECT_EQ(brain.LanguageCode, 1);
-  EXPECT_EQ(brain.History[0], before.history0);
-  EXPECT_EQ(brain.History[1], before.history1);
+  EXPECT_EQ(brain.History(0), before.history0);
+  EXPECT_EQ(brain.History(1), before.history1);
   EXPECT_EQ(display.status_log,
             (std::vector<std::string>{"Versione File:BOQv4.02", "Caricamento dizionario ...", "50%",
                                       "100%", "Caricamento vocabolario...73%",
@@ -762,12 +762,12 @@ TEST(fLoadOld, LayoutBKeepsStoredPointersAndFillsTheHistory) {
   EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
   EXPECT_EQ(brain.Vocabulary(), vocabulary);
   EXPECT_EQ(brain.LanguageCode, 2);
-  EXPECT_EQ(brain.History[0][2], Codes({1}));
-  EXPECT_EQ(brain.History[1][2], Codes({2}));
-  EXPECT_EQ(brain.History[0][3], "");
-  EXPECT_EQ(brain.History[1][3], Codes({1, 2}));
-  EXPECT_EQ(brain.History[0][10], before.history0[10]);
-  EXPECT_EQ(brain.History[1][10], before.history1[10]);
+  EXPECT_EQ(brain.History(0)[2], Codes({1}));
+  EXPECT_EQ(brain.History(1)[2], Codes({2}));
+  EXPECT_EQ(brain.History(0)[3], "");
+  EXPECT_EQ(brain.History(1)[3], Codes({1, 2}));
+  EXPECT_EQ(brain.History(0)[10], before.history0[10]);
+  EXPECT_EQ(brain.History(1)[10], before.history1[10]);
   EXPECT_EQ(display.status_log,
             (std::vector<std::string>{"Versione File:BOQv5.0 ", "Caricamento dizionario ...",
                                       "Caricamento puntatori...", "Caricamento history...",
@@ -785,9 +785,9 @@ TEST(fLoadOld, LayoutBHistoryRangeThatDoesNotFitKeepsOnlyItsLastPair) {
   HeadlessDisplay display;
   Brain brain;
   ASSERT_TRUE(fLoadOld(brain, display, path).ok());
-  EXPECT_EQ(brain.History[0][1], "e");
-  EXPECT_EQ(brain.History[1][1], "f");
-  EXPECT_EQ(brain.History[0][2], "");
+  EXPECT_EQ(brain.History(0)[1], "e");
+  EXPECT_EQ(brain.History(1)[1], "f");
+  EXPECT_EQ(brain.History(0)[2], "");
 }
 
 TEST(fLoadOld, RefusesAHeaderThatIsNotBoqInExactCase) {

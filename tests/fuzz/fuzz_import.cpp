@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "brain/brain.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "files/import.h"
 #include "fuzz_files.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 

@@ -6,11 +6,11 @@
 
 #include "../brain_snapshot.h"
 #include "brain/brain.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "files/vocabulary_file.h"
 #include "fuzz_files.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 

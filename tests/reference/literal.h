@@ -17,7 +17,7 @@
 #include "brain/learning.h"
 #include "brain/status.h"
 #include "files/import.h"
-#include "text/tokenizer.h"
+#include "brain/tokenizer.h"
 
 namespace boq {
 

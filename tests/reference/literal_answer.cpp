@@ -12,8 +12,8 @@
 #include "brain/failure.h"
 #include "brain/learning.h"
 #include "reference/literal.h"
-#include "text/normalize.h"
-#include "text/tokenizer.h"
+#include "brain/code_text.h"
+#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -76,12 +76,12 @@ void literal::Answer(Brain& brain, Display& display) {
       // After kMaxRejections the candidate is taken as it is: an empty one
       // would otherwise be rejected for ever.
       if (rejected >= kMaxRejections || literal::SentenceCount(brain) <= kHistoryThreshold) break;
-      if (!RepeatsEntryOf(brain.History[1], a) && !RepeatsEntryOf(brain.History[0], a)) break;
+      if (!RepeatsEntryOf(brain.History(1), a) && !RepeatsEntryOf(brain.History(0), a)) break;
       RunAnswerStep(display, [&] { display.SetStatus("Scarto:" + CodeStringToText(brain, a)); });
       Penalise(brain, display, a);
     }
     Penalise(brain, display, a);
-    RecordHistory(brain.History[1], a);
+    RecordHistory(brain.History(1), a);
     std::string text;
     RunAnswerStep(display, [&] { text = CodeStringToText(brain, a); });
     Normalize(display, text);
@@ -278,10 +278,8 @@ CodeString literal::BuildBackWard(Brain& brain, Display& display, const CodeStri
 }
 
 CodeString literal::xBuildAnswer(Brain& brain, Display& display) {
-  if (++brain.BuildDepth > kMaxBuildDepth) {
-    --brain.BuildDepth;
-    return {};
-  }
+  if (brain.BuildDepth() >= kMaxBuildDepth) return {};
+  const Brain::DepthGuard depth(brain);
   // An index failure leaves its step out silently; any other failure asks.
   auto step = [&](auto&& body) {
     return RunStep(display, "xBuildAnswer", IndexFailures::kSkip, body);
@@ -298,7 +296,6 @@ CodeString literal::xBuildAnswer(Brain& brain, Display& display) {
   step([&] { display.SetStatus("Testing \"" + brain.Word(k) + "\""); });
   if (k == 0 || vocabulary.find(s) == std::string::npos) {
     step([&] { brain.SetWeight(k, 0); });
-    --brain.BuildDepth;
     return {};
   }
   step([&] { display.SetStatus(brain.Word(k) + ":" + std::to_string(w) + " punti"); });
@@ -353,10 +350,8 @@ CodeString literal::xBuildAnswer(Brain& brain, Display& display) {
       // which every forward phase overruns.
       CodeString nested;
       step([&] { nested = literal::xBuildAnswer(brain, display); });
-      --brain.BuildDepth;
-      return nested;
+        return nested;
     }
   }
-  --brain.BuildDepth;
   return s.substr(2);
 }

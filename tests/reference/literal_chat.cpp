@@ -8,7 +8,7 @@
 #include "brain/display.h"
 #include "brain/learning.h"
 #include "reference/literal.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 

@@ -6,7 +6,7 @@
 
 #include "brain/display.h"
 #include "reference/literal.h"
-#include "text/normalize.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 

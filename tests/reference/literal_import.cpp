@@ -12,6 +12,7 @@
 #include "files/file_io.h"
 #include "reference/literal.h"
 #include "text/cp1252.h"
+#include "text/replace.h"
 
 using namespace boq;
 

@@ -11,9 +11,9 @@
 #include "brain/display.h"
 #include "brain/failure.h"
 #include "reference/literal.h"
-#include "text/normalize.h"
-#include "text/swapper.h"
-#include "text/tokenizer.h"
+#include "brain/code_text.h"
+#include "brain/swapper.h"
+#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -78,7 +78,7 @@ bool literal::LearnLine(Brain& brain, Display& display, std::string_view text) {
   if (!c) return false;
   literal::AddSentence(brain, display, *c);
   // Recorded whatever AddSentence did: a known line and the empty line too.
-  RecordHistory(brain.History[1], *c);
+  RecordHistory(brain.History(1), *c);
   return true;
 }
 

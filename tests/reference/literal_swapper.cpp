@@ -18,7 +18,7 @@ bool EndsWith(const std::string& word, std::string_view ending) {
 }  // namespace
 
 std::string literal::SwapWord(const Brain& brain, const std::string& word) {
-  for (const SwapEntry& entry : brain.SwapTable) {
+  for (const SwapEntry& entry : brain.SwapTable()) {
     const std::string& x = entry.Word1;
     const std::string& y = entry.Word2;
     std::string candidate;

@@ -8,6 +8,7 @@
 
 #include "brain/display.h"
 #include "reference/literal.h"
+#include "text/replace.h"
 #include "text/cp1252.h"
 
 using namespace boq;

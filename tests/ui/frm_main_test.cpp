@@ -28,11 +28,11 @@
 
 #include "brain/brain.h"
 #include "brain/code_string.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
 #include "files/vocabulary_file.h"
-#include "text/normalize.h"
-#include "text/tokenizer.h"
+#include "brain/code_text.h"
+#include "brain/tokenizer.h"
 #include "ui/frm_about.h"
 #include "ui/frm_main.h"
 #include "ui/qt_text.h"
@@ -245,7 +245,7 @@ void FrmMainTest::ChatTurnColoursTheLines() {
   // The answer, the last entry of the second History list: dark blue when it
   // is a learned sentence word for word.
   HeadlessDisplay headless;
-  const BoundedArray<CodeString>& said = brain.History[1];
+  const BoundedArray<CodeString>& said = brain.History(1);
   const Colour answer_colour =
       IsKnownSentence(brain, said[said.High()]) ? kAnswerKnownColour : kAnswerNewColour;
 

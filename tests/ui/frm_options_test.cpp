@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "brain/brain.h"
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "brain/learning.h"
-#include "text/normalize.h"
-#include "text/tokenizer.h"
+#include "brain/code_text.h"
+#include "brain/tokenizer.h"
 #include "ui/frm_options.h"
 #include "ui/program_info.h"
 #include "ui/qt_text.h"

@@ -1,4 +1,4 @@
-#include "brain/headless_display.h"
+#include "headless_display.h"
 
 #include <cstdlib>
 

@@ -1,11 +1,11 @@
-#include "text/tokenizer.h"
+#include "brain/tokenizer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "brain/headless_display.h"
+#include "headless_display.h"
 #include "reference/literal.h"
 
 using namespace boq;

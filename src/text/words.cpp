@@ -1,4 +1,4 @@
-#include "text/tokenizer.h"
+#include "text/words.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "brain/display.h"
 #include "text/cp1252.h"
+#include "text/replace.h"
 
 namespace boq {
 
@@ -99,38 +99,13 @@ size_t CopyWordRun(const char* text, size_t i, size_t n, char* arena, uint32_t& 
   return i;
 }
 
-// One AddWord call of the scan: emitted words give a code, a punctuation
-// mark is also entered the moment it is met, before its code is emitted.
-// The words lie one after another in the scan's arena.
-struct WordStep {
-  uint32_t start;
-  uint32_t size;
-  bool emit;
-};
-
-// Buffers kept from one line to the next, so that a line costs no allocation
-// once they have grown. Nothing calls back into the tokenizer while they are
-// in use.
-struct Scratch {
-  std::string prepared;
-  std::string arena;
-  std::vector<WordStep> steps;
-  std::vector<int32_t> indexes;
-  std::vector<uint32_t> hashes;
-  std::vector<std::string_view> new_words;
-  std::vector<uint32_t> new_hashes;
-  std::vector<int32_t> new_indexes;
-};
-
-Scratch& TheScratch() {
-  static thread_local Scratch scratch;
-  return scratch;
-}
+}  // namespace
 
 // Lowered, every run of spaces made one space, a space added at the end, and
 // the spaces on either side of an apostrophe taken out, in one pass; then
 // "po'" gains a space.
-void Prepare(std::string_view text, std::string& s) {
+void LineWords::Prepare(std::string_view text) {
+  std::string& s = prepared_;
   const size_t first = text.find_first_not_of(' ');
   s.resize(text.size() + 1 + kBlock);
   char* const begin = s.data();
@@ -169,14 +144,15 @@ void Prepare(std::string_view text, std::string& s) {
   if (apostrophe) ReplaceMarked(s, "po'", "po' ");
 }
 
-void Scan(const std::string& s, Scratch& scratch) {
-  std::vector<WordStep>& steps = scratch.steps;
+void LineWords::Scan() {
+  const std::string& s = prepared_;
+  std::vector<Step>& steps = steps_;
   steps.clear();
   // The brackets and quotes open at this point, as a set of characters.
   std::string open;
   // No character adds more than two to the arena.
-  scratch.arena.resize(2 * s.size() + kBlock);
-  char* const arena = scratch.arena.data();
+  arena_.resize(2 * s.size() + kBlock);
+  char* const arena = arena_.data();
   // The word being built is arena[token, end).
   uint32_t token = 0;
   uint32_t end = 0;
@@ -237,78 +213,11 @@ void Scan(const std::string& s, Scratch& scratch) {
   }
 }
 
-}  // namespace
+void LineWords::Split(std::string_view text) {
+  Prepare(text);
+  Scan();
+}
 
 bool IsWordCharacter(char c) { return ClassOf(c) == CharClass::kWord; }
-
-int32_t AddWord(Brain& brain, std::string_view word) {
-  int32_t index;
-  if (brain.FindWord(word, index)) return index;
-  return brain.AppendWord(std::string(word));
-}
-
-std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text) {
-  Scratch& scratch = TheScratch();
-  Prepare(text, scratch.prepared);
-  Scan(scratch.prepared, scratch);
-  const std::vector<WordStep>& steps = scratch.steps;
-  auto word_of = [&](const WordStep& step) {
-    return std::string_view(scratch.arena).substr(step.start, step.size);
-  };
-
-  // Each step's index, or -1 - k for the k-th word the line enters; the words
-  // are looked up once, and the line is refused before anything is entered.
-  std::vector<int32_t>& indexes = scratch.indexes;
-  std::vector<std::string_view>& new_words = scratch.new_words;
-  indexes.resize(steps.size());
-  new_words.clear();
-  std::vector<uint32_t>& hashes = scratch.hashes;
-  hashes.resize(steps.size());
-  for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
-  std::vector<uint32_t>& new_hashes = scratch.new_hashes;
-  new_hashes.clear();
-  for (size_t i = 0; i < steps.size(); ++i) {
-    const std::string_view word = word_of(steps[i]);
-    if (brain.FindWord(word, hashes[i], indexes[i])) continue;
-    // A word new twice in the line has the same hash both times.
-    size_t k = 0;
-    while (k < new_words.size() && (new_hashes[k] != hashes[i] || new_words[k] != word)) ++k;
-    if (k == new_words.size()) {
-      new_words.push_back(word);
-      new_hashes.push_back(hashes[i]);
-    }
-    indexes[i] = -1 - static_cast<int32_t>(k);
-  }
-  if (!new_words.empty()) {
-    const int64_t high = brain.Dictionary().High();
-    const int64_t last =
-        high + static_cast<int64_t>(new_words.size()) - (brain.IsDictionaryEmpty() ? 1 : 0);
-    if (last > kMaxWordIndex) {
-      display.ShowMessage(kDictionaryFull, kAppTitle, MessageIcon::kExclamation,
-                          MessageButtons::kOk);
-      return std::nullopt;
-    }
-  }
-
-  std::vector<int32_t>& new_indexes = scratch.new_indexes;
-  new_indexes.clear();
-  CodeString result;
-  result.reserve(steps.size() * 2);
-  for (size_t i = 0; i < steps.size(); ++i) {
-    int32_t word_index = indexes[i];
-    if (word_index < 0) {
-      // Entered at its first step; no word entered since can be the same.
-      const auto k = static_cast<size_t>(-1 - word_index);
-      if (k == new_indexes.size())
-        new_indexes.push_back(brain.AppendWord(std::string(new_words[k]), new_hashes[k]));
-      word_index = new_indexes[k];
-    }
-    if (!steps[i].emit) continue;
-    const auto bits = static_cast<uint16_t>(NarrowToWordCode(word_index));
-    result += static_cast<char>(bits & 0xFF);
-    result += static_cast<char>(bits >> 8);
-  }
-  return result;
-}
 
 }  // namespace boq

@@ -1,6 +1,5 @@
-// The person swapper: a word's counterpart in the other grammatical person
-// ("io" and "tu", "sono" and "sei", the ending "*isco" and "*isci"), used when
-// learning raises the weight of the counterpart instead of the word.
+// The person swapper on the brain: a word's counterpart in the other
+// grammatical person, when the brain knows it.
 #pragma once
 
 #include <string>
@@ -10,8 +9,7 @@
 
 namespace boq {
 
-// Rebuilds the SwapTable for brain.LanguageCode: entry 0 with two empty
-// strings, then (A, B) and (B, A) for each row of the language's list.
+// Sets the SwapTable for brain.LanguageCode (text/swap_table.h).
 void BuildSwapTable(Brain& brain);
 void AddSwapPair(Brain& brain, std::string_view a, std::string_view b);
 // The counterpart of word if the first matching table entry gives a known
@@ -19,7 +17,7 @@ void AddSwapPair(Brain& brain, std::string_view a, std::string_view b);
 std::string SwapWord(const Brain& brain, const std::string& word);
 // The candidate of the first table entry that matches the word of Dictionary
 // entry index, known or not; nullptr when no entry matches. Found once per
-// entry and kept until the entry or the SwapTable changes.
-const std::string* SwapCandidate(const Brain& brain, int32_t index);
+// entry and kept in the brain's learning cache.
+const std::string* SwapCandidate(Brain& brain, int32_t index);
 
 }  // namespace boq

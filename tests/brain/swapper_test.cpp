@@ -1,4 +1,4 @@
-#include "text/swapper.h"
+#include "brain/swapper.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ Brain BrainKnowing(std::initializer_list<const char*> words, int32_t language = 
 }  // namespace
 
 TEST(BuildSwapTable, HoldsBothDirectionsOfEveryRow) {
-  EXPECT_EQ(BrainKnowing({}, 0).SwapTable.size(), 115u);
-  EXPECT_EQ(BrainKnowing({}, 1).SwapTable.size(), 17u);
-  EXPECT_EQ(BrainKnowing({}, 2).SwapTable.size(), 1u);
+  EXPECT_EQ(BrainKnowing({}, 0).SwapTable().size(), 115u);
+  EXPECT_EQ(BrainKnowing({}, 1).SwapTable().size(), 17u);
+  EXPECT_EQ(BrainKnowing({}, 2).SwapTable().size(), 1u);
   const Brain brain = BrainKnowing({});
-  EXPECT_EQ(brain.SwapTable[0].Word1, "");
-  EXPECT_EQ(brain.SwapTable[1].Word1, "s\xEC");
-  EXPECT_EQ(brain.SwapTable[2].Word1, "no");
-  EXPECT_EQ(brain.SwapTable[2].Word2, "s\xEC");
+  EXPECT_EQ(brain.SwapTable()[0].Word1, "");
+  EXPECT_EQ(brain.SwapTable()[1].Word1, "s\xEC");
+  EXPECT_EQ(brain.SwapTable()[2].Word1, "no");
+  EXPECT_EQ(brain.SwapTable()[2].Word2, "s\xEC");
 }
 
 TEST(SwapWord, FirstMatchingEntryDecides) {

@@ -1,0 +1,73 @@
+#include "brain/tokenizer.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "brain/display.h"
+#include "text/words.h"
+
+namespace boq {
+
+int32_t AddWord(Brain& brain, std::string_view word) {
+  int32_t index;
+  if (brain.FindWord(word, index)) return index;
+  return brain.AppendWord(std::string(word));
+}
+
+std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text) {
+  LineWords words;
+  words.Split(text);
+  const std::vector<LineWords::Step>& steps = words.Steps();
+  auto word_of = [&](const LineWords::Step& step) { return words.Word(step); };
+
+  // Each step's index, or -1 - k for the k-th word the line enters; the words
+  // are looked up once, and the line is refused before anything is entered.
+  std::vector<int32_t> indexes(steps.size());
+  std::vector<uint32_t> hashes(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
+  std::vector<std::string_view> new_words;
+  std::vector<uint32_t> new_hashes;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string_view word = word_of(steps[i]);
+    if (brain.FindWord(word, hashes[i], indexes[i])) continue;
+    // A word new twice in the line has the same hash both times.
+    size_t k = 0;
+    while (k < new_words.size() && (new_hashes[k] != hashes[i] || new_words[k] != word)) ++k;
+    if (k == new_words.size()) {
+      new_words.push_back(word);
+      new_hashes.push_back(hashes[i]);
+    }
+    indexes[i] = -1 - static_cast<int32_t>(k);
+  }
+  if (!new_words.empty()) {
+    const int64_t high = brain.Dictionary().High();
+    const int64_t last =
+        high + static_cast<int64_t>(new_words.size()) - (brain.IsDictionaryEmpty() ? 1 : 0);
+    if (last > kMaxWordIndex) {
+      display.ShowMessage(kDictionaryFull, kAppTitle, MessageIcon::kExclamation,
+                          MessageButtons::kOk);
+      return std::nullopt;
+    }
+  }
+
+  std::vector<int32_t> new_indexes;
+  CodeString result;
+  result.reserve(steps.size() * 2);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    int32_t word_index = indexes[i];
+    if (word_index < 0) {
+      // Entered at its first step; no word entered since can be the same.
+      const auto k = static_cast<size_t>(-1 - word_index);
+      if (k == new_indexes.size())
+        new_indexes.push_back(brain.AppendWord(std::string(new_words[k]), new_hashes[k]));
+      word_index = new_indexes[k];
+    }
+    if (!steps[i].emit) continue;
+    const auto bits = static_cast<uint16_t>(NarrowToWordCode(word_index));
+    result += static_cast<char>(bits & 0xFF);
+    result += static_cast<char>(bits >> 8);
+  }
+  return result;
+}
+
+}  // namespace boq

@@ -1,0 +1,154 @@
+// Finding a Dictionary word's index without a scan.
+//
+// Invariant: while the Dictionary repeats no word, the table holds, for every
+// non-empty Dictionary word, the index of the entry holding it, and nothing
+// else. Brain keeps it so through the few mutators that change the
+// Dictionary; a loaded Dictionary that repeats a word is searched by a scan,
+// and the table is left alone until the tables are replaced.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "brain/bounded_array.h"
+#include "brain/tables.h"
+
+namespace boq {
+
+// Finds a Dictionary word's index without a scan: an open-addressing table
+// of indexes, placed by the hash of the word each points at. The words live
+// only in the Dictionary; each slot keeps the high half of its word's hash
+// beside the index, so that a probe reads the Dictionary only when those
+// agree. Four bytes a slot keep the table small enough to stay in the cache.
+class WordIndex {
+ public:
+  void Clear(size_t expected);
+  bool Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+            int32_t& index) const {
+    return Find(dictionary, word, Hash(word), index);
+  }
+  // The same with the word's Hash already known.
+  bool Find(const BoundedArray<DictEntry>& dictionary, std::string_view word, uint32_t hash,
+            int32_t& index) const;
+  // Starts fetching the slot where a search for a word of this hash begins.
+  void Prefetch(uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
+  }
+  // Inserts entry index, whose word has this Hash, unless an entry with the
+  // same word is in the table already; false then.
+  bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index, uint32_t hash);
+  // Inserts every non-empty word of dictionary, whose Hash values hashes
+  // holds in order, into a table just cleared for them; false when a word
+  // stands twice (only its first entry is in the table then).
+  bool InsertAll(const BoundedArray<DictEntry>& dictionary, const std::vector<uint32_t>& hashes);
+  // Entry index, still holding its word, leaves the table.
+  void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
+  // The slot of entry from (still holding its word) now names entry to.
+  void Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, int32_t to);
+  // Room for count words without growing again.
+  void Reserve(const BoundedArray<DictEntry>& dictionary, size_t count);
+
+  static uint32_t Hash(std::string_view word);
+  // The same Hash, faster, for a word with at least 16 more characters after
+  // it that may be read.
+  static uint32_t HashWithRoom(std::string_view word);
+
+ private:
+  // A slot: the high half of the word's hash, then its entry index (at most
+  // 32767, so a free slot's 0xFFFF is no index). A table has at most 65536
+  // slots, so the home of a word comes from the low half of its hash.
+  static constexpr uint32_t kFree = ~uint32_t{0};
+  static uint32_t MakeSlot(uint32_t hash, int32_t index) {
+    return (hash & 0xFFFF0000u) | static_cast<uint16_t>(index);
+  }
+  static uint32_t TagOf(uint32_t slot) { return slot & 0xFFFF0000u; }
+  static int32_t IndexOf(uint32_t slot) { return static_cast<int32_t>(slot & 0xFFFFu); }
+  size_t Home(uint32_t hash) const { return hash & (slots_.size() - 1); }
+  size_t HomeOf(const BoundedArray<DictEntry>& dictionary, uint32_t slot) const {
+    return Home(Hash(dictionary[IndexOf(slot)].Word));
+  }
+  size_t SlotOf(const BoundedArray<DictEntry>& dictionary, int32_t index) const;
+  size_t Probe(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+               uint32_t hash) const;
+  void Place(uint32_t slot, size_t home);
+  void Grow(const BoundedArray<DictEntry>& dictionary, size_t expected);
+
+  std::vector<uint32_t> slots_;
+  size_t count_ = 0;
+};
+
+// Sixteen characters at a time, the last block padded with zeros; every
+// block goes in with two multiplies.
+namespace word_hash {
+inline uint64_t Load(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline uint64_t Start(size_t size) { return 0x9E3779B97F4A7C15u ^ (size * 0xC2B2AE3D27D4EB4Fu); }
+inline uint64_t Mix(uint64_t h, uint64_t first, uint64_t second) {
+  h = (h ^ first) * 0xBF58476D1CE4E5B9u;
+  h ^= h >> 31;
+  h = (h ^ second) * 0x94D049BB133111EBu;
+  return h ^ (h >> 29);
+}
+inline uint32_t Finish(uint64_t h) {
+  return static_cast<uint32_t>((h * 0xFF51AFD7ED558CCDu) >> 32);
+}
+// The first count (0 to 8) characters of a loaded value.
+inline uint64_t First(uint64_t v, size_t count) {
+  return count == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * count));
+}
+// Mixes in every block before the last, and leaves p and n at the last zero
+// to sixteen characters.
+inline uint64_t LeadingBlocks(const char*& p, size_t& n) {
+  uint64_t h = Start(n);
+  for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
+  return h;
+}
+}  // namespace word_hash
+
+inline uint32_t WordIndex::Hash(std::string_view word) {
+  using namespace word_hash;
+  const char* p = word.data();
+  size_t n = word.size();
+  const uint64_t h = LeadingBlocks(p, n);
+  // The last zero to sixteen characters, read without a call: overlapping
+  // reads of 8 or 4 characters, or the first, middle and last character.
+  uint64_t first = 0, second = 0;
+  if (n >= 8) {
+    first = Load(p);
+    if (n > 8) second = Load(p + n - 8) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+      head = __builtin_bswap32(head);
+      tail = __builtin_bswap32(tail);
+    }
+    first = head | uint64_t{tail} << (8 * (n - 4));
+  } else if (n > 0) {
+    first = uint64_t{static_cast<uint8_t>(p[0])} |
+            uint64_t{static_cast<uint8_t>(p[n / 2])} << (8 * (n / 2)) |
+            uint64_t{static_cast<uint8_t>(p[n - 1])} << (8 * (n - 1));
+  }
+  return Finish(Mix(h, first, second));
+}
+
+inline uint32_t WordIndex::HashWithRoom(std::string_view word) {
+  using namespace word_hash;
+  const char* p = word.data();
+  size_t n = word.size();
+  const uint64_t h = LeadingBlocks(p, n);
+  // The last block is read whole and what lies past the word is masked off.
+  const size_t head = std::min<size_t>(n, 8);
+  return Finish(Mix(h, First(Load(p), head), First(Load(p + 8), n - head)));
+}
+
+}  // namespace boq
