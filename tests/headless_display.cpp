@@ -43,4 +43,12 @@ void HeadlessDisplay::AbortProgram() {
   std::exit(EXIT_FAILURE);
 }
 
+Status Shown(HeadlessDisplay& display, Status status) {
+  for (const HeadlessDisplay::Message& message : display.messages) {
+    if (!status.ok() && message.text == status.message()) std::abort();
+  }
+  ShowFailure(display, status);
+  return status;
+}
+
 }  // namespace boq

@@ -74,4 +74,9 @@ class HeadlessDisplay : public Display {
   std::string status_ = "Stato";
 };
 
+// What a front end does with an outcome of the core: shows it once, through
+// display. The core itself never shows a failed Status, which this checks
+// (it aborts the test program otherwise).
+Status Shown(HeadlessDisplay& display, Status status);
+
 }  // namespace boq

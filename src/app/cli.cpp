@@ -252,7 +252,6 @@ class TerminalDisplay : public Display {
 
   MessageResult ShowMessage(const std::string& text, const std::string&, MessageIcon,
                             MessageButtons buttons) override {
-    ++messages_shown_;
     PrintLine(std::string(kProgram) + ": " + OneLine(text));
     return DefaultAnswer(buttons);
   }
@@ -273,19 +272,10 @@ class TerminalDisplay : public Display {
   void SetPerCent(float) override {}
   void StopPerCent() override {}
 
-  int MessagesShown() const { return messages_shown_; }
   void SetProgressBar(ProgressBar* bar) { bar_ = bar; }
 
-  // A failure that the core returned without showing a message box since
-  // `shown_before` still gets its line.
-  void ReportUnshown(const Status& status, int shown_before) {
-    if (status.ok() || messages_shown_ != shown_before) return;
-    ShowMessage(status.message().empty() ? "failed" : status.message(), kAppTitle,
-                MessageIcon::kCritical, MessageButtons::kOk);
-  }
   // A failure found by the front end itself; the text is UTF-8 already.
   void ReportError(const std::string& utf8) {
-    ++messages_shown_;
     PrintLine(std::string(kProgram) + ": " + utf8);
   }
 
@@ -304,7 +294,6 @@ class TerminalDisplay : public Display {
 
   bool verbose_;
   std::string status_ = "Stato";
-  int messages_shown_ = 0;
   ProgressBar* bar_ = nullptr;
 };
 
@@ -323,19 +312,17 @@ bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
     display.ReportError(path.string() + ": is a folder, not a vocabulary file");
     return false;
   }
-  const int shown = display.MessagesShown();
   const Status opened = OpenVocabulary(brain, display, path);
-  display.ReportUnshown(opened, shown);
+  ShowFailure(display, opened);
   return opened.ok();
 }
 
 // The Salva command on BRAIN: compaction, then the safe write.
 bool SaveBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
-  const int shown = display.MessagesShown();
   display.BusyOn();
   const Status saved = fSave(brain, display, path);
   display.BusyOff();
-  display.ReportUnshown(saved, shown);
+  ShowFailure(display, saved);
   return saved.ok();
 }
 
@@ -351,14 +338,13 @@ int RunImport(const Call& call) {
     const fs::path text_path = call.operands[i];
     ProgressBar bar(text_path.filename().string(), show_progress);
     display.SetProgressBar(&bar);
-    const int shown = display.MessagesShown();
     const Status imported =
         ImportAscii(brain, display, text_path,
                     [&bar](uint64_t done, uint64_t total) { bar.Update(done, total); });
     if (imported.ok()) bar.Update(1, 1);
     bar.Finish();
     display.SetProgressBar(nullptr);
-    display.ReportUnshown(imported, shown);
+    ShowFailure(display, imported);
     if (!imported.ok()) all_imported = false;
   }
   if (!SaveBrain(brain, display, brain_path)) return kExitFailure;

@@ -33,6 +33,20 @@ MessageResult DefaultAnswer(MessageButtons buttons) {
   return MessageResult::kOk;
 }
 
+void ShowFailure(Display& display, const Status& status) {
+  switch (status.kind()) {
+    case Status::Kind::kError:
+      display.ShowMessage(status.message(), kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
+      break;
+    case Status::Kind::kNotice:
+      display.ShowMessage(status.message(), kAppTitle, MessageIcon::kNone, MessageButtons::kOk);
+      break;
+    case Status::Kind::kOk:
+    case Status::Kind::kReported:
+      break;
+  }
+}
+
 bool AskRetryAfterError(Display& display, const std::string& routine, int error_number,
                         const std::string& description) {
   const std::string text =

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "brain/status.h"
+
 namespace boq {
 
 enum class MessageIcon { kNone, kCritical, kQuestion, kExclamation, kInformation };
@@ -76,6 +78,11 @@ class Display {
 // The answer of a box closed without choosing a button: OK, No, Cancel or
 // Ignore, as its buttons allow. Hosts that cannot ask answer this way.
 MessageResult DefaultAnswer(MessageButtons buttons);
+
+// Shows a failed Status to the user, in a box titled "BOQ" (with the error
+// icon for Status::kError, none for kNotice); nothing for one that succeeded
+// or whose refusal the brain has shown already.
+void ShowFailure(Display& display, const Status& status);
 
 // Shows the box of a routine that failed: "Name: Error N\n(description)" with
 // Abort, Retry and Ignore. Returns true for Retry, false for Ignore; Abort ends

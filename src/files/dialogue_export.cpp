@@ -84,8 +84,7 @@ std::string DialogueToPlainText(const std::vector<ColouredText>& runs) {
   return Cp1252ToUtf8(text);
 }
 
-Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path,
-                      Display& display) {
+Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path) {
   const std::string content = EndsInRtf(path) ? DialogueToRtf(runs) : DialogueToPlainText(runs);
   SafeFileWriter writer;
   int error_number = 0;
@@ -93,10 +92,8 @@ Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesyst
       writer.Commit(error_number)) {
     return Status::Ok();
   }
-  const std::string text = "Impossibile esportare il dialogo nel file \"" + DisplayName(path) +
-                           "\": " + ItalianReason(error_number) + ".";
-  display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
-  return Status::Error(text);
+  return Status::Error("Impossibile esportare il dialogo nel file \"" + DisplayName(path) +
+                       "\": " + ItalianReason(error_number) + ".");
 }
 
 }  // namespace boq

@@ -22,9 +22,8 @@ struct ColouredText {
 std::string DialogueToRtf(const std::vector<ColouredText>& runs);
 // The characters without formatting, as UTF-8 with LF line ends.
 std::string DialogueToPlainText(const std::vector<ColouredText>& runs);
-// Writes through a temporary file beside the target; a failure is shown
-// through display (naming the file) and returned, and an old file stays.
-Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path,
-                      Display& display);
+// Writes through a temporary file beside the target; a failure names the
+// file, and an old file stays.
+Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path);
 
 }  // namespace boq

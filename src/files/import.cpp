@@ -30,10 +30,8 @@ bool EndsSentence(const std::string& buffer) {
   return !buffer.empty() && std::string_view("!.?").find(buffer.back()) != std::string_view::npos;
 }
 
-Status ShowError(Display& display, const std::string& description) {
-  const std::string text = "Errore:" + description;
-  display.ShowMessage(text, kAppTitle, MessageIcon::kNone, MessageButtons::kOk);
-  return Status::Error(text);
+Status ImportError(const std::string& description) {
+  return Status::Notice("Errore:" + description);
 }
 
 }  // namespace
@@ -45,12 +43,12 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   FileReader reader;
   int error_number = 0;
   if (!reader.Open(path, error_number)) {
-    return ShowError(display, "impossibile aprire il file " + QuotedName(path) + " (" +
+    return ImportError("impossibile aprire il file " + QuotedName(path) + " (" +
                                   ItalianReason(error_number) + ")");
   }
   std::string content;
   if (!reader.Read(reader.Size(), content)) {
-    return ShowError(display, "impossibile leggere il file " + QuotedName(path));
+    return ImportError("impossibile leggere il file " + QuotedName(path));
   }
 
   display.BusyOn();
@@ -99,12 +97,13 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
     try {
       if (!LearnLine(brain, display, buffer)) {
         // The refusal has been shown; what was learned so far stays.
-        result = Status::Error("Importazione di " + QuotedName(path) +
+        result = Status::Reported("Importazione di " + QuotedName(path) +
                                " interrotta: dizionario o vocabolario pieno.");
         break;
       }
     } catch (const std::exception& e) {
-      ShowError(display, FromOutsideText(e.what()));
+      // The line is left out and the import goes on.
+      ShowFailure(display, ImportError(FromOutsideText(e.what())));
     }
     display.AppendDialogueLine(buffer, kImportColour);
     location.assign("LOC:").append(std::to_string(pos / 128 * 128)).append(of_size);

@@ -78,7 +78,6 @@ Status RefuseLoad(Display& display, const std::filesystem::path& path, const std
   const std::string text = "Impossibile caricare il file " + QuotedName(path) + ": " + problem +
                            ".\nIl vocabolario in memoria non \xE8 cambiato.";
   display.Beep();
-  display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
   display.SetStatus("Caricamento interrotto!");
   return Status::Error(text);
 }
@@ -86,7 +85,6 @@ Status RefuseLoad(Display& display, const std::filesystem::path& path, const std
 Status RefuseNotBoq(Display& display, const std::filesystem::path& path) {
   const std::string text = QuotedName(path) + " non \xE8 un file vocabolario di BOQ !";
   display.Beep();
-  display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
   display.SetStatus("Caricamento interrotto!");
   return Status::Error(text);
 }
@@ -743,7 +741,6 @@ Status fSave(Brain& brain, Display& display, const std::filesystem::path& path) 
   } else {
     const std::string text = "Impossibile salvare il vocabolario nel file " + QuotedName(path) +
                              ": " + problem + ".\nIl file su disco non \xE8 stato modificato.";
-    display.ShowMessage(text, kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
     display.SetStatus("Salvataggio interrotto!");
     result = Status::Error(text);
   }

@@ -817,7 +817,9 @@ void frmMain::OpenCommand() {
   if (path.isEmpty()) return;
   // A file that did not load is not taken as the current one, so that a later
   // Salva cannot write the brain over a file the user never had loaded.
-  if (OpenVocabulary(brain_, *this, ToPath(path)).ok()) current_file_ = path;
+  const Status opened = OpenVocabulary(brain_, *this, ToPath(path));
+  ShowFailure(*this, opened);
+  if (opened.ok()) current_file_ = path;
 }
 
 bool frmMain::SaveCommand() {
@@ -834,9 +836,10 @@ bool frmMain::SaveCommand() {
     current_file_ = path;
   }
   BusyOn();
-  const bool saved = fSave(brain_, *this, ToPath(current_file_)).ok();
+  const Status saved = fSave(brain_, *this, ToPath(current_file_));
   BusyOff();
-  return saved;
+  ShowFailure(*this, saved);
+  return saved.ok();
 }
 
 void frmMain::mnuFileSaveAs_Click() {
@@ -849,7 +852,7 @@ void frmMain::mnuFileSaveAs_Click() {
     choice.default_suffix = QStringLiteral("boq");
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
-    fSave(brain_, *this, ToPath(path));
+    ShowFailure(*this, fSave(brain_, *this, ToPath(path)));
   });
 }
 
@@ -865,11 +868,13 @@ void frmMain::mnuConversioniImporta_Click() {
     setCursor(Qt::BusyCursor);
     StartPerCent();
     SetPerCent(0);
-    ImportAscii(brain_, *this, ToPath(path), [this](uint64_t done, uint64_t size) {
-      SetPerCent(size > 0 ? static_cast<float>(100.0 * done / size) : 100.0f);
-    });
+    const Status imported =
+        ImportAscii(brain_, *this, ToPath(path), [this](uint64_t done, uint64_t size) {
+          SetPerCent(size > 0 ? static_cast<float>(100.0 * done / size) : 100.0f);
+        });
     StopPerCent();
     unsetCursor();
+    ShowFailure(*this, imported);
   });
 }
 
@@ -884,7 +889,7 @@ void frmMain::miEsportaDialogo_Click() {
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
     FlushDialogue();
-    ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path), *this);
+    ShowFailure(*this, ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path)));
   });
 }
 
@@ -916,7 +921,7 @@ void frmMain::Form_Activate() {
   RunCommand([this] {
     ResetBrain(brain_, *this);
     if (!current_file_.isEmpty() && FileExists(ToPath(current_file_))) {
-      fLoad(brain_, *this, ToPath(current_file_));
+      ShowFailure(*this, fLoad(brain_, *this, ToPath(current_file_)));
     } else {
       OpenCommand();
     }

@@ -46,8 +46,7 @@ TEST(ExportDialogue, TheNameAloneChoosesRtf) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HeadlessDisplay display;
-    ASSERT_TRUE(ExportDialogue(kDialogue, dir / c.name, display).ok());
+    ASSERT_TRUE(ExportDialogue(kDialogue, dir / c.name).ok());
     EXPECT_EQ(ReadFile(dir / c.name),
               c.rtf ? DialogueToRtf(kDialogue) : DialogueToPlainText(kDialogue));
   }
@@ -56,8 +55,11 @@ TEST(ExportDialogue, TheNameAloneChoosesRtf) {
 TEST(ExportDialogue, FailureNamesTheFileAndKeepsWhatWasThere) {
   TempDir dir;
   std::filesystem::create_directory(dir / "cartella.rtf");
+  const Status exported = ExportDialogue(kDialogue, dir / "cartella.rtf");
+  EXPECT_EQ(exported.kind(), Status::Kind::kError);
+  // Shown as the front ends show it.
   HeadlessDisplay display;
-  EXPECT_FALSE(ExportDialogue(kDialogue, dir / "cartella.rtf", display).ok());
+  ShowFailure(display, exported);
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_NE(display.messages[0].text.find("cartella.rtf"), std::string::npos);
   EXPECT_EQ(display.messages[0].icon, MessageIcon::kCritical);

@@ -104,7 +104,7 @@ TEST(ImportAscii, MissingFileGivesOneErrorAndLearnsNothing) {
   TempDir dir;
   HeadlessDisplay display;
   Brain brain;
-  EXPECT_FALSE(ImportAscii(brain, display, dir / "manca.txt").ok());
+  EXPECT_FALSE(Shown(display, ImportAscii(brain, display, dir / "manca.txt")).ok());
   ASSERT_EQ(display.messages.size(), 1u);
   const auto& message = display.messages[0];
   EXPECT_TRUE(message.text.starts_with("Errore:")) << message.text;
@@ -128,7 +128,7 @@ TEST(ImportAscii, StopsAtTheFirstRefusalOfAFullDictionary) {
   brain.ReplaceTables(std::move(words), std::move(pointers), std::string(kSentenceMark));
   WriteFile(dir / "in.txt", "ciao.\nnuovissima.\nciao ciao.\n");
   HeadlessDisplay display;
-  EXPECT_FALSE(ImportAscii(brain, display, dir / "in.txt").ok());
+  EXPECT_FALSE(Shown(display, ImportAscii(brain, display, dir / "in.txt")).ok());
   EXPECT_EQ(ImportedLines(display), std::vector<std::string>{" ciao."});
   EXPECT_EQ(SentenceCount(brain), 1);
   EXPECT_EQ(brain.Dictionary().High(), kMaxWordIndex);

@@ -120,7 +120,7 @@ HeadlessDisplay ExpectRefusedLoad(Status (*load)(Brain&, Display&, const std::fi
   display.keep_status_log = true;
   Brain brain = LearnedBrain();
   const BrainSnapshot before = Take(brain);
-  EXPECT_FALSE(load(brain, display, path).ok());
+  EXPECT_FALSE(Shown(display, load(brain, display, path)).ok());
   EXPECT_EQ(Take(brain), before);
   return display;
 }
@@ -596,7 +596,7 @@ TEST(fLoad, NamesTheFirstBadCodeAnywhereInALongVocabulary) {
       WriteFile(path, damaged.Bytes());
       HeadlessDisplay display;
       Brain brain;
-      EXPECT_FALSE(fLoad(brain, display, path).ok());
+      EXPECT_FALSE(Shown(display, fLoad(brain, display, path)).ok());
       ASSERT_EQ(display.messages.size(), 1u);
       EXPECT_NE(display.messages[0].text.find(": " + expected + "."), std::string::npos)
           << display.messages[0].text;
@@ -627,7 +627,7 @@ TEST(fLoad, AnyOneChangedByteIsRefusedOrLoadsAUsableBrain) {
       HeadlessDisplay display;
       Brain brain = LearnedBrain();
       const BrainSnapshot before = Take(brain);
-      if (OpenVocabulary(brain, display, dir / "changed.boq").ok()) {
+      if (Shown(display, OpenVocabulary(brain, display, dir / "changed.boq")).ok()) {
         ExpectUsable(brain, dir / "saved.boq");
       } else {
         EXPECT_EQ(Take(brain), before) << at << " " << int{value};
@@ -816,7 +816,7 @@ TEST(fLoadOld, TwentyBytesAreRefusedAndTwentyOneRead) {
   display.keep_status_log = true;
   Brain brain = LearnedBrain();
   const BrainSnapshot before = Take(brain);
-  EXPECT_FALSE(fLoadOld(brain, display, dir / "20.boq").ok());
+  EXPECT_FALSE(Shown(display, fLoadOld(brain, display, dir / "20.boq")).ok());
   EXPECT_EQ(Take(brain), before);  // not even the weights are touched
   EXPECT_EQ(display.status_log.front(), "Formato file non corretto!");
   ASSERT_EQ(display.messages.size(), 1u);
@@ -886,7 +886,7 @@ TEST(fSave, FailureKeepsTheOldFileAndNamesIt) {
     SCOPED_TRACE(c.name);
     HeadlessDisplay display;
     Brain brain = ExampleBrain();
-    EXPECT_FALSE(fSave(brain, display, c.target).ok());
+    EXPECT_FALSE(Shown(display, fSave(brain, display, c.target)).ok());
     ASSERT_EQ(display.messages.size(), 1u);
     const auto& message = display.messages[0];
     EXPECT_NE(message.text.find("\"" + c.target.string() + "\""), std::string::npos);
@@ -917,7 +917,7 @@ TEST(fSave, WriteFailureLeavesTheOldFileIntact) {
   limit.rlim_cur = 1000;
   const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const Status status = fSave(big, display, path);
+  const Status status = Shown(display, fSave(big, display, path));
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
 
@@ -937,7 +937,7 @@ TEST(fSave, RefusesAWordTheLayoutCannotHold) {
   Brain brain;
   brain.AppendWord(std::string(40000, 'a'));
   brain.AppendSentence(Codes({1}));
-  EXPECT_FALSE(fSave(brain, display, path).ok());
+  EXPECT_FALSE(Shown(display, fSave(brain, display, path)).ok());
   EXPECT_EQ(ReadFile(path), "old");
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_NE(display.messages[0].text.find("32767"), std::string::npos);
