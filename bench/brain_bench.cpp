@@ -31,6 +31,7 @@
 #include "files/import.h"
 #include "files/vocabulary_file.h"
 #include "reference/literal.h"
+#include "reference/literal_conversion.h"
 #include "brain/tokenizer.h"
 
 using namespace boq;
@@ -156,6 +157,14 @@ const Brain& CachedBrain(const std::string& name) {
   return it->second;
 }
 
+// The same brain as the reference's plain tables, for the literal algorithm.
+const literal::LiteralBrain& CachedLiteralBrain(const std::string& name) {
+  static std::map<std::string, literal::LiteralBrain> brains;
+  auto it = brains.find(name);
+  if (it == brains.end()) it = brains.emplace(name, literal::FromBrain(CachedBrain(name))).first;
+  return it->second;
+}
+
 const char* const kBrainNames[] = {"small", "large", "full"};
 
 // The user's side of the answer-turn benchmark.
@@ -188,13 +197,14 @@ double Percentile(std::vector<double> values, double q) {
   return values[std::min(values.size() - 1, static_cast<size_t>(q * values.size()))];
 }
 
-template <typename Turn>
-void RunTurns(benchmark::State& state, Turn turn) {
-  const Brain& original = CachedBrain(kBrainNames[state.range(0)]);
+// B is Brain or literal::LiteralBrain; the calls of the brain's own routines
+// below find the literal ones for a LiteralBrain by its namespace.
+template <typename B, typename Turn>
+void RunTurns(benchmark::State& state, const B& original, Turn turn) {
   std::vector<double> micros;
   for (auto _ : state) {
     state.PauseTiming();
-    Brain brain = original;
+    B brain = original;
     NullDisplay display;
     state.ResumeTiming();
     for (int i = 0; i < kTurns; ++i) {
@@ -212,13 +222,16 @@ void RunTurns(benchmark::State& state, Turn turn) {
 }
 
 void BM_AnswerTurn(benchmark::State& state) {
-  RunTurns(state, [](Brain& b, Display& d, const std::string& line) { ChatTurn(b, d, line); });
+  RunTurns(state, CachedBrain(kBrainNames[state.range(0)]),
+           [](Brain& b, Display& d, const std::string& line) { ChatTurn(b, d, line); });
 }
 BENCHMARK(BM_AnswerTurn)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AnswerTurnLiteral(benchmark::State& state) {
-  RunTurns(state,
-           [](Brain& b, Display& d, const std::string& line) { literal::ChatTurn(b, d, line); });
+  RunTurns(state, CachedLiteralBrain(kBrainNames[state.range(0)]),
+           [](literal::LiteralBrain& b, Display& d, const std::string& line) {
+             literal::ChatTurn(b, d, line);
+           });
 }
 BENCHMARK(BM_AnswerTurnLiteral)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -246,15 +259,15 @@ void BM_VocabularyPass(benchmark::State& state) {
 }
 BENCHMARK(BM_VocabularyPass)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// Runs work(brain, display) on a fresh brain in every iteration; making the
-// brain (reset as the program's start does, when asked) and freeing it stay
-// out of the timing.
-template <typename Work>
+// Runs work(brain, display) on a fresh brain of type B in every iteration;
+// making the brain (reset as the program's start does, when asked) and
+// freeing it stay out of the timing.
+template <typename B = Brain, typename Work>
 void OnFreshBrains(benchmark::State& state, bool reset, Work work) {
   for (auto _ : state) {
     state.PauseTiming();
     NullDisplay display;
-    auto brain = std::make_unique<Brain>();
+    auto brain = std::make_unique<B>();
     if (reset) ResetBrain(*brain, display);
     state.ResumeTiming();
     work(*brain, display);
@@ -264,18 +277,18 @@ void OnFreshBrains(benchmark::State& state, bool reset, Work work) {
   }
 }
 
-template <typename Import>
+template <typename B, typename Import>
 void RunImport(benchmark::State& state, size_t sentences, Import import) {
   const fs::path text = WriteSentences(sentences);
-  OnFreshBrains(state, true, [&](Brain& brain, Display& display) {
+  OnFreshBrains<B>(state, true, [&](B& brain, Display& display) {
     import(brain, display, text);
     state.counters["sentences"] = SentenceCount(brain);
   });
 }
 
 void BM_Import(benchmark::State& state) {
-  RunImport(state, static_cast<size_t>(state.range(0)),
-            [](Brain& b, Display& d, const fs::path& p) { ImportAscii(b, d, p); });
+  RunImport<Brain>(state, static_cast<size_t>(state.range(0)),
+                   [](Brain& b, Display& d, const fs::path& p) { ImportAscii(b, d, p); });
 }
 // Each import runs fifteen times on a fresh brain and reports the median, as
 // one run of a few milliseconds on a shared machine is easily disturbed.
@@ -288,8 +301,10 @@ BENCHMARK(BM_Import)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ImportLiteral(benchmark::State& state) {
-  RunImport(state, static_cast<size_t>(state.range(0)),
-            [](Brain& b, Display& d, const fs::path& p) { literal::ImportAscii(b, d, p); });
+  RunImport<literal::LiteralBrain>(state, static_cast<size_t>(state.range(0)),
+                                   [](literal::LiteralBrain& b, Display& d, const fs::path& p) {
+                                     literal::ImportAscii(b, d, p);
+                                   });
 }
 BENCHMARK(BM_ImportLiteral)
     ->Arg(2000)

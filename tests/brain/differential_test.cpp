@@ -1,7 +1,8 @@
-// The indexed routines against the literal algorithm (tests/reference): two
-// brains go through the same seeded conversations on real text, with
-// learning, forgetting, imports and save/load in between, and must agree on
-// every answer, weight, History entry, status text, table and file byte.
+// The indexed routines against the literal algorithm (tests/reference): a
+// Brain and the reference's own plain LiteralBrain go through the same seeded
+// conversations on real text, with learning, forgetting, imports and
+// save/load in between, and must agree on every answer, weight, History
+// entry, status text, table and file byte.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "files/import.h"
 #include "files/vocabulary_file.h"
 #include "reference/literal.h"
+#include "reference/literal_conversion.h"
 #include "text/cp1252.h"
 #include "brain/code_text.h"
 #include "brain/swapper.h"
@@ -51,21 +53,38 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+template <typename B>
 struct Side {
-  Brain brain;
+  B brain;
   HeadlessDisplay display;
   Side() { display.keep_status_log = true; }
 };
+using FastSide = Side<Brain>;
+using SlowSide = Side<literal::LiteralBrain>;
 
-void ExpectSame(Side& fast, Side& slow, const std::string& step) {
+// Bounds first, then the first entry that differs.
+template <typename T>
+void ExpectSameTable(const literal::Table<T>& fast, const literal::Table<T>& slow,
+                     const char* name) {
+  SCOPED_TRACE(name);
+  ASSERT_EQ(fast.low, slow.low);
+  ASSERT_EQ(fast.items.size(), slow.items.size());
+  for (size_t k = 0; k < fast.items.size(); ++k) {
+    ASSERT_EQ(fast.items[k], slow.items[k]) << "entry " << fast.low + static_cast<int32_t>(k);
+  }
+}
+
+void ExpectSame(FastSide& fast, SlowSide& slow, const std::string& step) {
   SCOPED_TRACE(step);
-  ASSERT_EQ(fast.brain.Dictionary(), slow.brain.Dictionary());
-  ASSERT_EQ(fast.brain.Vocabulary(), slow.brain.Vocabulary());
-  ASSERT_EQ(fast.brain.SentencePointers(), slow.brain.SentencePointers());
-  ASSERT_EQ(fast.brain.History(0), slow.brain.History(0));
-  ASSERT_EQ(fast.brain.History(1), slow.brain.History(1));
-  ASSERT_EQ(fast.brain.Keyword, slow.brain.Keyword);
-  ASSERT_EQ(fast.brain.BuildDepth(), slow.brain.BuildDepth());
+  const literal::LiteralBrain seen = literal::FromBrain(fast.brain);
+  ASSERT_NO_FATAL_FAILURE(ExpectSameTable(seen.Dictionary, slow.brain.Dictionary, "Dictionary"));
+  ASSERT_EQ(seen.Vocabulary, slow.brain.Vocabulary);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectSameTable(seen.SentencePointers, slow.brain.SentencePointers, "SentencePointers"));
+  ASSERT_NO_FATAL_FAILURE(ExpectSameTable(seen.History[0], slow.brain.History[0], "History 1"));
+  ASSERT_NO_FATAL_FAILURE(ExpectSameTable(seen.History[1], slow.brain.History[1], "History 2"));
+  ASSERT_EQ(seen.Keyword, slow.brain.Keyword);
+  ASSERT_EQ(seen.BuildDepth, slow.brain.BuildDepth);
   ASSERT_EQ(fast.display.status_log, slow.display.status_log);
   ASSERT_EQ(fast.display.dialogue.size(), slow.display.dialogue.size());
   for (size_t i = 0; i < fast.display.dialogue.size(); ++i) {
@@ -128,9 +147,10 @@ class Differential : public ::testing::TestWithParam<int> {
 
 TEST_P(Differential, ConversationsGiveTheSameBrainAndAnswers) {
   std::mt19937 rng(static_cast<unsigned>(GetParam()));
-  Side fast, slow;
+  FastSide fast;
+  SlowSide slow;
   ResetBrain(fast.brain, fast.display);
-  ResetBrain(slow.brain, slow.display);
+  literal::ResetBrain(slow.brain, slow.display);
 
   // Seeds 3 and 4 start above the 1000 sentences of the repeat filter.
   if (GetParam() >= 3) {
@@ -184,22 +204,27 @@ TEST_P(Differential, ConversationsGiveTheSameBrainAndAnswers) {
       }
       ASSERT_EQ(ContextLength(fast.brain, chain), literal::ContextLength(slow.brain, chain));
     } else {
-      // Save and load: the indexed compaction against the literal one, byte for byte.
+      // Save and load: the indexed compaction against the literal one, byte
+      // for byte. The literal side's tables go to a file through a Brain
+      // that holds them, and come back from the file as a load gives them.
       const std::filesystem::path a = dir_ / "fast.boq", b = dir_ / "slow.boq";
       ASSERT_TRUE(fSave(fast.brain, fast.display, a).ok());
       slow.display.BusyOn();
       slow.display.StartPerCent();
       slow.display.SetStatus("Compattazione...");
       literal::Compact(slow.brain, slow.display);
-      ASSERT_TRUE(fSave(slow.brain, slow.display, b).ok());
+      Brain slow_file = literal::ToBrain(slow.brain);
+      ASSERT_TRUE(fSave(slow_file, slow.display, b).ok());
       ASSERT_EQ(ReadFile(a), ReadFile(b)) << step;
       // The literal side compacted before fSave, whose own compaction then
       // found nothing more: its status texts differ only by that.
+      ASSERT_EQ(literal::FromBrain(slow_file).Dictionary, slow.brain.Dictionary) << step;
       fast.display.status_log.clear();
       slow.display.status_log.clear();
       slow.display.BusyOff();
       ASSERT_TRUE(OpenVocabulary(fast.brain, fast.display, a).ok());
-      ASSERT_TRUE(OpenVocabulary(slow.brain, slow.display, b).ok());
+      ASSERT_TRUE(OpenVocabulary(slow_file, slow.display, b).ok());
+      literal::TakeFileTables(slow_file, slow.brain);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectSame(fast, slow, step));
   }
@@ -227,12 +252,15 @@ TEST(LearningDifferential, LoadedDictionariesWithRepeatsAndNoRoom) {
       if (i % 5 == 0) vocabulary += kSentenceMark;
     }
     vocabulary += kSentenceMark;
-    Side fast, slow;
-    for (Side* side : {&fast, &slow}) {
-      ResetBrain(side->brain, side->display);
-      side->brain.ReplaceTables(dictionary, BoundedArray<int32_t>(1, 1), vocabulary);
-      RebuildPointers(side->brain, side->display, 1);
-    }
+    FastSide fast;
+    SlowSide slow;
+    ResetBrain(fast.brain, fast.display);
+    literal::ResetBrain(slow.brain, slow.display);
+    // Both load the same tables.
+    fast.brain.ReplaceTables(dictionary, BoundedArray<int32_t>(1, 1), vocabulary);
+    literal::TakeFileTables(fast.brain, slow.brain);
+    RebuildPointers(fast.brain, fast.display, 1);
+    literal::RebuildPointers(slow.brain, slow.display, 1);
     // Code strings straight from the Dictionary, as the options dialog's
     // sentences are, then typed lines.
     for (const std::vector<int>& codes : std::vector<std::vector<int>>{
@@ -271,24 +299,34 @@ TEST(SwapWordDifferential, SameCounterpartAsTheTableScan) {
     words.push_back(w);
   }
   for (int32_t language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
     HeadlessDisplay display;
     Brain brain;
+    literal::LiteralBrain literal_brain;
     brain.LanguageCode = language;
+    literal_brain.LanguageCode = language;
     ResetBrain(brain, display);
-    // Every word and every counterpart the table could give is known.
+    literal::ResetBrain(literal_brain, display);
+    // The program's table and the reference's, written apart, agree.
+    ASSERT_EQ(literal::FromBrain(brain).SwapTable, literal_brain.SwapTable);
+    // Both know the same words: every word and every counterpart the table could give.
+    auto add = [&](const std::string& word) {
+      AddWord(brain, word);
+      literal::AddWord(literal_brain, word);
+    };
     for (const std::string& w : words) {
-      AddWord(brain, w);
-      AddWord(brain, literal::SwapWord(brain, w) + "x");
+      add(w);
+      add(literal::SwapWord(literal_brain, w) + "x");
     }
     for (const std::string& w : words) {
       for (const std::string& word : {w, w + "rei", w + "isco", w + "armi", w + "mi"}) {
         if (word.empty()) continue;
-        AddWord(brain, word);
+        add(word);
       }
     }
     for (const std::string& w : words) {
       for (const std::string& word : {w, w + "rei", w + "isco", w + "armi", w + "mi", w + "x"}) {
-        ASSERT_EQ(SwapWord(brain, word), literal::SwapWord(brain, word)) << word;
+        ASSERT_EQ(SwapWord(brain, word), literal::SwapWord(literal_brain, word)) << word;
       }
     }
   }

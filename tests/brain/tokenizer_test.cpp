@@ -7,6 +7,7 @@
 
 #include "headless_display.h"
 #include "reference/literal.h"
+#include "reference/literal_conversion.h"
 
 using namespace boq;
 
@@ -135,13 +136,14 @@ TEST(TextToCodeString, RefusesALineThatWouldOverflowTheDictionary) {
 
 // Random text over the characters the scan treats apart (spaces, marks,
 // brackets, quotes, apostrophes, "po'", capitals), with long words between
-// them, against the literal tokenizer, on two brains that keep every word
-// they enter.
+// them, against the literal tokenizer, on a Brain and the reference's
+// LiteralBrain, which keep every word they enter.
 TEST(TextToCodeString, SameCodesAndWordsAsTheLiteralScan) {
   const std::string alphabet = "abpoPO  '''.,!?;:()[]{}\"\"\t\xC0\xE0\x8A";
   std::mt19937 rng(11);
   HeadlessDisplay fast_display, slow_display;
-  Brain fast, slow;
+  Brain fast;
+  literal::LiteralBrain slow;
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const size_t length = rng() % 24;
@@ -158,5 +160,5 @@ TEST(TextToCodeString, SameCodesAndWordsAsTheLiteralScan) {
               literal::TextToCodeString(slow, slow_display, text))
         << text;
   }
-  EXPECT_EQ(fast.Dictionary(), slow.Dictionary());
+  EXPECT_EQ(literal::FromBrain(fast).Dictionary, slow.Dictionary);
 }

@@ -6,6 +6,7 @@
 
 #include "brain/brain.h"
 #include "reference/literal.h"
+#include "reference/literal_conversion.h"
 
 using namespace boq;
 
@@ -22,10 +23,12 @@ TEST(WordIndex, FindsWhatAScanFindsThroughDeletionsAndAppends) {
       brain.AppendWord("w" + std::to_string(next_word++));
     }
     if (step % 97 == 0) {
+      // The scan runs over a copy of the Dictionary as it stands.
+      const literal::LiteralBrain scanned = literal::FromBrain(brain);
       for (int probe = 0; probe < next_word; probe += 1 + static_cast<int>(rng() % 5)) {
         const std::string word = "w" + std::to_string(probe);
         int32_t fast = -1, slow = -1;
-        ASSERT_EQ(brain.FindWord(word, fast), literal::FindWord(brain, word, slow)) << word;
+        ASSERT_EQ(brain.FindWord(word, fast), literal::FindWord(scanned, word, slow)) << word;
         ASSERT_EQ(fast, slow) << word;
       }
     }
@@ -42,10 +45,11 @@ TEST(WordIndex, FindsWhatAScanFindsInADictionaryThatRepeatsWords) {
     Brain brain;
     brain.ReplaceTables(dictionary, BoundedArray<int32_t>(1, 1), std::string(kSentenceMark));
     while (true) {
+      const literal::LiteralBrain scanned = literal::FromBrain(brain);
       for (int probe = 0; probe < 6; ++probe) {
         const std::string word = "w" + std::to_string(probe);
         int32_t fast = -1, slow = -1;
-        ASSERT_EQ(brain.FindWord(word, fast), literal::FindWord(brain, word, slow)) << word;
+        ASSERT_EQ(brain.FindWord(word, fast), literal::FindWord(scanned, word, slow)) << word;
         ASSERT_EQ(fast, slow) << word;
       }
       const int32_t count = brain.Dictionary().Count();

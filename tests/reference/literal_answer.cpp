@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "brain/answer.h"
 #include "brain/display.h"
 #include "brain/failure.h"
-#include "brain/learning.h"
 #include "reference/literal.h"
 #include "brain/code_text.h"
-#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -36,8 +35,8 @@ size_t FirstPosition(const std::string& text, const std::string& find) {
 }
 
 // True when a occurs in a non-empty entry of list, or such an entry in a.
-bool RepeatsEntryOf(const BoundedArray<CodeString>& list, const CodeString& a) {
-  for (const CodeString& h : list.Items()) {
+bool RepeatsEntryOf(const literal::Table<CodeString>& list, const CodeString& a) {
+  for (const CodeString& h : list.items) {
     if (h.empty()) continue;
     if (h.find(a) != std::string::npos || a.find(h) != std::string::npos) return true;
   }
@@ -52,18 +51,18 @@ void RunAnswerStep(Display& display, Step&& step) {
 
 // Lowers every word of a, then zeroes the word that is on top now, so that
 // the next candidate starts from another keyword.
-void Penalise(Brain& brain, Display& display, const CodeString& a) {
+void Penalise(literal::LiteralBrain& brain, Display& display, const CodeString& a) {
   for (size_t p = 0; p < a.size(); p += 2) {
     const WordCode c = DecodeWordCode(std::string_view(a).substr(p, 2));
     if (c != kSentenceMarkCode)
       RunAnswerStep(display, [&] { literal::Decrease(brain, display, c); });
   }
-  RunAnswerStep(display, [&] { brain.SetWeight(literal::TopWeightIndex(brain), 0); });
+  RunAnswerStep(display, [&] { brain.Dictionary[literal::TopWeightIndex(brain)].Weight = 0; });
 }
 
 }  // namespace
 
-void literal::Answer(Brain& brain, Display& display) {
+void literal::Answer(LiteralBrain& brain, Display& display) {
   display.BusyOn();
   if (literal::SentenceCount(brain) == 0) {
     display.ShowMessage("Vocabolario vuoto!", kAppTitle, MessageIcon::kCritical,
@@ -76,14 +75,15 @@ void literal::Answer(Brain& brain, Display& display) {
       // After kMaxRejections the candidate is taken as it is: an empty one
       // would otherwise be rejected for ever.
       if (rejected >= kMaxRejections || literal::SentenceCount(brain) <= kHistoryThreshold) break;
-      if (!RepeatsEntryOf(brain.History(1), a) && !RepeatsEntryOf(brain.History(0), a)) break;
-      RunAnswerStep(display, [&] { display.SetStatus("Scarto:" + CodeStringToText(brain, a)); });
+      if (!RepeatsEntryOf(brain.History[1], a) && !RepeatsEntryOf(brain.History[0], a)) break;
+      RunAnswerStep(display,
+                    [&] { display.SetStatus("Scarto:" + literal::CodeStringToText(brain, a)); });
       Penalise(brain, display, a);
     }
     Penalise(brain, display, a);
-    RecordHistory(brain.History(1), a);
+    literal::RecordHistory(brain.History[1], a);
     std::string text;
-    RunAnswerStep(display, [&] { text = CodeStringToText(brain, a); });
+    RunAnswerStep(display, [&] { text = literal::CodeStringToText(brain, a); });
     Normalize(display, text);
     display.AppendDialogueLine(
         text, literal::IsKnownSentence(brain, a) ? kAnswerKnownColour : kAnswerNewColour);
@@ -93,7 +93,7 @@ void literal::Answer(Brain& brain, Display& display) {
   display.BusyOff();
 }
 
-CodeString literal::BuildAnswer(Brain& brain, Display& display) {
+CodeString literal::BuildAnswer(LiteralBrain& brain, Display& display) {
   // A failing step is reported by its number alone and left out; an answer
   // that was never assigned stays empty.
   auto step = [&](auto&& body) {
@@ -108,22 +108,22 @@ CodeString literal::BuildAnswer(Brain& brain, Display& display) {
   CodeString code;
   step([&] {
     const WordCode k = NarrowToWordCode(literal::TopWeightIndex(brain));
-    brain.Keyword = brain.Word(k);
+    brain.Keyword = brain.Dictionary[k].Word;
     code = EncodeWordCode(k);
   });
   display.ShowPanelText(brain.Keyword);
 
   // p1: the keyword starts a sentence; p2: it ends one before a full stop.
-  const std::string& vocabulary = brain.Vocabulary();
+  const std::string& vocabulary = brain.Vocabulary;
   const size_t p1 = FirstPosition(vocabulary, mark + code);
   size_t p2 = 0;
   step([&] {
     // The tokenizer enters "." when it is new; in a full Dictionary no
     // sentence can hold it, so there is nothing to enter or find.
     int32_t index = 0;
-    if (!literal::FindWord(brain, ".", index) && brain.Dictionary().High() >= kMaxWordIndex) return;
+    if (!literal::FindWord(brain, ".", index) && brain.Dictionary.High() >= kMaxWordIndex) return;
     const std::optional<CodeString> full_stop = literal::TextToCodeString(brain, display, ".");
-    if (full_stop) p2 = FirstPosition(brain.Vocabulary(), code + *full_stop + mark);
+    if (full_stop) p2 = FirstPosition(brain.Vocabulary, code + *full_stop + mark);
   });
 
   const float r = brain.Random.Next();
@@ -145,8 +145,8 @@ CodeString literal::BuildAnswer(Brain& brain, Display& display) {
   return answer;
 }
 
-int32_t literal::ContextLength(const Brain& brain, const CodeString& chain) {
-  const int32_t occurrences = CountAligned(chain, brain.Vocabulary());
+int32_t literal::ContextLength(const LiteralBrain& brain, const CodeString& chain) {
+  const int32_t occurrences = CountAligned(chain, brain.Vocabulary);
   // Rounded to the nearest integer, halves to the even neighbour.
   const double c =
       std::nearbyint(static_cast<double>(chain.size()) / (static_cast<double>(occurrences) + 1.0));
@@ -156,10 +156,11 @@ int32_t literal::ContextLength(const Brain& brain, const CodeString& chain) {
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX - 1));
 }
 
-CodeString literal::GetBestNext(const Brain& brain, Display& display, const CodeString& context) {
+CodeString literal::GetBestNext(const LiteralBrain& brain, Display& display,
+                                const CodeString& context) {
   display.ProcessEvents();
   if (context.empty()) return CodeString(kSentenceMark);
-  const std::string& vocabulary = brain.Vocabulary();
+  const std::string& vocabulary = brain.Vocabulary;
   const CodeString shorter = context.size() > 2 ? context.substr(2) : CodeString();
   const int32_t n = CountAligned(context, vocabulary);
   if (n == 0) {
@@ -186,7 +187,7 @@ CodeString literal::GetBestNext(const Brain& brain, Display& display, const Code
   for (size_t j = 0; j < candidates.size(); ++j) {
     if (IsMarkOrEmpty(candidates[j])) {
       chosen = j;
-    } else if (const int32_t w = brain.Weight(DecodeWordCode(candidates[j])); w > best) {
+    } else if (const int32_t w = brain.Dictionary[DecodeWordCode(candidates[j])].Weight; w > best) {
       best = w;
       chosen = j;
     }
@@ -196,16 +197,17 @@ CodeString literal::GetBestNext(const Brain& brain, Display& display, const Code
   return literal::GetBestNext(brain, display, shorter);
 }
 
-CodeString literal::GetBestPrevious(const Brain& brain, Display& display,
+CodeString literal::GetBestPrevious(const LiteralBrain& brain, Display& display,
                                     const CodeString& context) {
   if (context.empty()) return CodeString(kSentenceMark);
   auto step = [&](auto&& body) {
     return RunStep(display, "GetBestPrevious", IndexFailures::kAsk, body);
   };
   step([&] {
-    display.SetStatus("Computing:GetBestPrevious((" + CodeStringToText(brain, context) + ")");
+    display.SetStatus("Computing:GetBestPrevious((" + literal::CodeStringToText(brain, context) +
+                      ")");
   });
-  const std::string& vocabulary = brain.Vocabulary();
+  const std::string& vocabulary = brain.Vocabulary;
   const CodeString shorter =
       context.size() > 2 ? context.substr(0, context.size() - 2) : CodeString();
   if (CountAligned(context, vocabulary) == 0)
@@ -225,7 +227,8 @@ CodeString literal::GetBestPrevious(const Brain& brain, Display& display,
       if (IsMarkOrEmpty(candidates[j])) {
         candidates[j] = CodeString(kSentenceMark);
         chosen = j;
-      } else if (const int32_t w = brain.Weight(DecodeWordCode(candidates[j])); w > best) {
+      } else if (const int32_t w = brain.Dictionary[DecodeWordCode(candidates[j])].Weight;
+                 w > best) {
         best = w;
         chosen = j;
       }
@@ -235,9 +238,9 @@ CodeString literal::GetBestPrevious(const Brain& brain, Display& display,
   return literal::GetBestPrevious(brain, display, shorter);
 }
 
-CodeString literal::BuildForWard(Brain& brain, Display& display, const CodeString& chain) {
+CodeString literal::BuildForWard(LiteralBrain& brain, Display& display, const CodeString& chain) {
   if (chain.empty()) return {};
-  display.SetStatus("Computing:BuildForWard(" + CodeStringToText(brain, chain) + ")");
+  display.SetStatus("Computing:BuildForWard(" + literal::CodeStringToText(brain, chain) + ")");
   CodeString s = chain;
   int replacements = 0;
   for (;;) {
@@ -255,9 +258,9 @@ CodeString literal::BuildForWard(Brain& brain, Display& display, const CodeStrin
   return s;
 }
 
-CodeString literal::BuildBackWard(Brain& brain, Display& display, const CodeString& chain) {
+CodeString literal::BuildBackWard(LiteralBrain& brain, Display& display, const CodeString& chain) {
   if (chain.empty()) return {};
-  display.SetStatus("Computing:BuildBackWard(" + CodeStringToText(brain, chain) + ")");
+  display.SetStatus("Computing:BuildBackWard(" + literal::CodeStringToText(brain, chain) + ")");
   if (literal::TopWeightIndex(brain) == 0) return literal::xBuildAnswer(brain, display);
   CodeString s = chain;
   int replacements = 0;
@@ -277,28 +280,31 @@ CodeString literal::BuildBackWard(Brain& brain, Display& display, const CodeStri
   return s;
 }
 
-CodeString literal::xBuildAnswer(Brain& brain, Display& display) {
-  if (brain.BuildDepth() >= kMaxBuildDepth) return {};
-  const Brain::DepthGuard depth(brain);
+CodeString literal::xBuildAnswer(LiteralBrain& brain, Display& display) {
+  if (++brain.BuildDepth > kMaxBuildDepth) {
+    --brain.BuildDepth;
+    return {};
+  }
   // An index failure leaves its step out silently; any other failure asks.
   auto step = [&](auto&& body) {
     return RunStep(display, "xBuildAnswer", IndexFailures::kSkip, body);
   };
-  const std::string& vocabulary = brain.Vocabulary();
+  const std::string& vocabulary = brain.Vocabulary;
 
   // The keyword. Only a word that no sentence uses can fail the test, and
   // then no word qualifies: there is no answer.
   WordCode k = 0;
   step([&] { k = NarrowToWordCode(literal::TopWeightIndex(brain)); });
   int32_t w = 0;
-  step([&] { w = brain.Weight(k); });
+  step([&] { w = brain.Dictionary[k].Weight; });
   CodeString s = EncodeWordCode(k);
-  step([&] { display.SetStatus("Testing \"" + brain.Word(k) + "\""); });
+  step([&] { display.SetStatus("Testing \"" + brain.Dictionary[k].Word + "\""); });
   if (k == 0 || vocabulary.find(s) == std::string::npos) {
-    step([&] { brain.SetWeight(k, 0); });
+    step([&] { brain.Dictionary[k].Weight = 0; });
+    --brain.BuildDepth;
     return {};
   }
-  step([&] { display.SetStatus(brain.Word(k) + ":" + std::to_string(w) + " punti"); });
+  step([&] { display.SetStatus(brain.Dictionary[k].Word + ":" + std::to_string(w) + " punti"); });
   step([&] { literal::Decrease(brain, display, k); });
 
   // Backwards to a sentence start.
@@ -310,8 +316,8 @@ CodeString literal::xBuildAnswer(Brain& brain, Display& display) {
     });
     if (IsMarkOrEmpty(prev)) break;
     step([&] {
-      display.SetStatus("(" + CodeStringToText(brain, First(s, 6)) + ")<-" +
-                        brain.Word(DecodeWordCode(prev)));
+      display.SetStatus("(" + literal::CodeStringToText(brain, First(s, 6)) + ")<-" +
+                        brain.Dictionary[DecodeWordCode(prev)].Word);
     });
     s.insert(0, prev);
     if (s.size() > kMaxChain) {
@@ -321,7 +327,7 @@ CodeString literal::xBuildAnswer(Brain& brain, Display& display) {
       break;
     }
   }
-  step([&] { display.SetStatus("Built:" + CodeStringToText(brain, s)); });
+  step([&] { display.SetStatus("Built:" + literal::CodeStringToText(brain, s)); });
 
   // Again from the sentence start, without the last code unless it is the only one.
   s = std::string(kSentenceMark) + First(s, std::max<size_t>(2, s.size() >= 2 ? s.size() - 2 : 0));
@@ -335,23 +341,26 @@ CodeString literal::xBuildAnswer(Brain& brain, Display& display) {
     });
     if (IsMarkOrEmpty(next) || DecodeWordCode(next) == 0) break;
     step([&] {
-      display.SetStatus(std::to_string(s.size()) + ":(" + CodeStringToText(brain, Last(s, 6)) +
-                        ")->" + brain.Word(DecodeWordCode(next)));
+      display.SetStatus(std::to_string(s.size()) + ":(" +
+                        literal::CodeStringToText(brain, Last(s, 6)) + ")->" +
+                        brain.Dictionary[DecodeWordCode(next)].Word);
     });
     s += next;
     if (s.size() > kMaxChain) {
       // The words that led here lose their weight, and so does the top word.
       for (size_t p = 2; p < s.size(); p += 2) {
         const WordCode c = DecodeWordCode(std::string_view(s).substr(p, 2));
-        step([&] { brain.SetWeight(c, 0); });
+        step([&] { brain.Dictionary[c].Weight = 0; });
       }
-      step([&] { brain.SetWeight(literal::TopWeightIndex(brain), 0); });
+      step([&] { brain.Dictionary[literal::TopWeightIndex(brain)].Weight = 0; });
       // Nested one level deeper, so that the depth limit bounds a brain in
       // which every forward phase overruns.
       CodeString nested;
       step([&] { nested = literal::xBuildAnswer(brain, display); });
-        return nested;
+      --brain.BuildDepth;
+      return nested;
     }
   }
+  --brain.BuildDepth;
   return s.substr(2);
 }

@@ -4,15 +4,13 @@
 // the program itself.
 #include <optional>
 
-#include "brain/answer.h"
 #include "brain/display.h"
-#include "brain/learning.h"
 #include "reference/literal.h"
 #include "brain/code_text.h"
 
 using namespace boq;
 
-void literal::ChatTurn(Brain& brain, Display& display, const std::string& line) {
+void literal::ChatTurn(LiteralBrain& brain, Display& display, const std::string& line) {
   if (!line.empty()) {
     std::string text = line;
     Normalize(display, text);

@@ -6,14 +6,13 @@
 
 #include "brain/display.h"
 #include "reference/literal.h"
-#include "brain/code_text.h"
 
 using namespace boq;
 
-bool literal::DeleteWord(Brain& brain, Display& display, WordCode w) {
+bool literal::DeleteWord(LiteralBrain& brain, Display& display, WordCode w) {
   display.SetStatus("DeleteWord()");
-  const std::string word = brain.Word(w);
-  const int32_t n = CountAligned(EncodeWordCode(w), brain.Vocabulary());
+  const std::string word = brain.Dictionary[w].Word;
+  const int32_t n = CountAligned(EncodeWordCode(w), brain.Vocabulary);
   if (n > 0) {
     display.Beep();
     display.ShowMessage("Non posso cancellare \"" + word + "\", ricorre " + std::to_string(n) +
@@ -22,20 +21,20 @@ bool literal::DeleteWord(Brain& brain, Display& display, WordCode w) {
     return false;
   }
   display.SetStatus("Cancello [" + word + "] dall'elenco delle parole.");
-  brain.MoveLastWordOver(w);
+  literal::MoveLastWordOver(brain, w);
   return true;
 }
 
-void literal::DeleteSentence(Brain& brain, Display& display, int16_t i) {
-  display.SetStatus("Eliminazione:" + SentenceText(brain, display, i));
+void literal::DeleteSentence(LiteralBrain& brain, Display& display, int16_t i) {
+  display.SetStatus("Eliminazione:" + literal::SentenceText(brain, display, i));
   if (i < 1 || i > literal::SentenceCount(brain)) return;
   const CodeString c = literal::tkGetSentence(brain, display, i);
   std::string sentence = c;
   sentence += kSentenceMark;
-  const std::string& vocabulary = brain.Vocabulary();
+  std::string& vocabulary = brain.Vocabulary;
   // The pointer gives the sentence; its closing mark goes with it, so the
   // mark in front now closes the sentence before (or leads the Vocabulary).
-  const int32_t pointer = brain.SentencePointers().Contains(i) ? brain.SentencePointers()[i] : 0;
+  const int32_t pointer = brain.SentencePointers.Contains(i) ? brain.SentencePointers[i] : 0;
   size_t offset = pointer >= 3 ? static_cast<size_t>(pointer - 1) : 0;
   int16_t first_moved = i;
   if (offset < 2 || vocabulary.compare(offset, sentence.size(), sentence) != 0 ||
@@ -50,14 +49,14 @@ void literal::DeleteSentence(Brain& brain, Display& display, int16_t i) {
     offset = p + 2;
     first_moved = 1;
   }
-  brain.EraseFromVocabulary(offset, sentence.size());
-  RebuildPointers(brain, display, first_moved);
+  vocabulary.erase(offset, sentence.size());
+  literal::RebuildPointers(brain, display, first_moved);
 }
 
-int16_t literal::GetNextSentenceWith(const Brain& brain, int16_t i, const CodeString& tk) {
+int16_t literal::GetNextSentenceWith(const LiteralBrain& brain, int16_t i, const CodeString& tk) {
   if (i > static_cast<int16_t>(literal::SentenceCount(brain))) return 0;
-  const BoundedArray<int32_t>& pointers = brain.SentencePointers();
-  const std::string& vocabulary = brain.Vocabulary();
+  const Table<int32_t>& pointers = brain.SentencePointers;
+  const std::string& vocabulary = brain.Vocabulary;
   size_t from = 0;
   if (pointers.Contains(i) && pointers[i] > 0) from = static_cast<size_t>(pointers[i] - 1);
   for (size_t p = vocabulary.find(tk, from); p != std::string::npos;
@@ -66,7 +65,7 @@ int16_t literal::GetNextSentenceWith(const Brain& brain, int16_t i, const CodeSt
     // The sentence of the last pointer at or before the hit (1-based p + 1).
     const int64_t position = static_cast<int64_t>(p) + 1;
     int32_t sentence = pointers.High();
-    for (int32_t j = pointers.Low(); j <= pointers.High(); ++j) {
+    for (int32_t j = pointers.low; j <= pointers.High(); ++j) {
       if (pointers[j] > position) {
         sentence = j - 1;
         break;
@@ -77,9 +76,9 @@ int16_t literal::GetNextSentenceWith(const Brain& brain, int16_t i, const CodeSt
   return 0;
 }
 
-void literal::Destroy(Brain& brain, Display& display, const CodeString& tk_word) {
+void literal::Destroy(LiteralBrain& brain, Display& display, const CodeString& tk_word) {
   display.BusyOn();
-  if (CountAligned(tk_word, brain.Vocabulary()) > 0 && DecodeWordCode(tk_word) != 0) {
+  if (CountAligned(tk_word, brain.Vocabulary) > 0 && DecodeWordCode(tk_word) != 0) {
     for (;;) {
       const int16_t j = literal::GetNextSentenceWith(brain, 1, tk_word);
       if (j == 0) break;

@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "brain/code_string.h"
 #include "brain/display.h"
-#include "brain/learning.h"
 #include "files/file_io.h"
 #include "reference/literal.h"
 #include "text/cp1252.h"
@@ -37,23 +35,22 @@ Status ShowError(Display& display, const std::string& description) {
   return Status::Error(text);
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + DisplayName(path) + "\""; }
-
 }  // namespace
 
-Status literal::ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
+Status literal::ImportAscii(LiteralBrain& brain, Display& display,
+                            const std::filesystem::path& path,
                             const std::function<void(uint64_t, uint64_t)>& progress) {
   display.SetStatus("Importazione ASCII...");
   std::string buffer;
   FileReader reader;
   int error_number = 0;
   if (!reader.Open(path, error_number)) {
-    return ShowError(display, "impossibile aprire il file " + Quoted(path) + " (" +
+    return ShowError(display, "impossibile aprire il file " + QuotedName(path) + " (" +
                                   ItalianReason(error_number) + ")");
   }
   std::string content;
   if (!reader.Read(reader.Size(), content)) {
-    return ShowError(display, "impossibile leggere il file " + Quoted(path));
+    return ShowError(display, "impossibile leggere il file " + QuotedName(path));
   }
 
   display.BusyOn();
@@ -83,7 +80,7 @@ Status literal::ImportAscii(Brain& brain, Display& display, const std::filesyste
     try {
       if (!literal::LearnLine(brain, display, buffer)) {
         // The refusal has been shown; what was learned so far stays.
-        result = Status::Error("Importazione di " + Quoted(path) +
+        result = Status::Error("Importazione di " + QuotedName(path) +
                                " interrotta: dizionario o vocabolario pieno.");
         break;
       }

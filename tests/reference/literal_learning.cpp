@@ -10,10 +10,8 @@
 
 #include "brain/display.h"
 #include "brain/failure.h"
+#include "brain/learning.h"
 #include "reference/literal.h"
-#include "brain/code_text.h"
-#include "brain/swapper.h"
-#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -23,70 +21,72 @@ void ShowVocabularyFull(Display& display) {
   display.ShowMessage(kVocabularyFull, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
 }
 
-bool IsRefusedAsNew(const Brain& brain, const CodeString& c) {
+bool IsRefusedAsNew(const literal::LiteralBrain& brain, const CodeString& c) {
   return !literal::IsPresentSentence(brain, c) && literal::SentenceCount(brain) >= kMaxSentences;
 }
 
 // The code of the first word the tokenizer finds in text; 0 when none.
-int32_t FirstCode(Brain& brain, Display& display, const std::string& text) {
+int32_t FirstCode(literal::LiteralBrain& brain, Display& display, const std::string& text) {
   const std::optional<CodeString> c = literal::TextToCodeString(brain, display, text);
   return c ? DecodeWordCode(*c) : 0;
 }
 
-void RaiseWeight(Brain& brain, Display& display, WordCode w) {
-  const std::string word = brain.Word(w);
+void RaiseWeight(literal::LiteralBrain& brain, Display& display, WordCode w) {
+  const std::string word = brain.Dictionary[w].Word;
   display.SetStatus("Increasing(\"" + word + "\")...");
   int32_t t = FirstCode(brain, display, literal::SwapWord(brain, word));
   if (t == 0) t = FirstCode(brain, display, word);
   // A word the tokenizer makes nothing of (such as "perche'" from an import,
   // which does not normalise) raises its own entry.
   if (t == 0) t = w;
-  const int64_t factor = static_cast<int64_t>(brain.Word(t).size()) + 1;
-  int64_t raised = int64_t{brain.Weight(t)} * factor + 1;
+  literal::DictEntry& entry = brain.Dictionary[t];
+  const int64_t factor = static_cast<int64_t>(entry.Word.size()) + 1;
+  int64_t raised = int64_t{entry.Weight} * factor + 1;
   if (raised > std::numeric_limits<int32_t>::max() ||
       raised < std::numeric_limits<int32_t>::min()) {
     display.SetStatus("Ouch!");
-    brain.SetWeight(t, 1);
     raised = factor + 1;
   }
-  brain.SetWeight(t, static_cast<int32_t>(raised));
+  entry.Weight = static_cast<int32_t>(raised);
 }
 
 }  // namespace
 
-std::optional<CodeString> literal::TokenizeLine(Brain& brain, Display& display,
+std::optional<CodeString> literal::TokenizeLine(LiteralBrain& brain, Display& display,
                                                 std::string_view text) {
-  const int32_t high_before = brain.Dictionary().High();
-  const bool was_empty = brain.IsDictionaryEmpty();
+  const int32_t high_before = brain.Dictionary.High();
+  const bool was_empty = literal::IsDictionaryEmpty(brain);
   std::optional<CodeString> c = literal::TextToCodeString(brain, display, text);
   if (!c) return std::nullopt;
   if (IsRefusedAsNew(brain, *c)) {
     // Take back the words this line entered; they are the top entries and no
     // sentence uses them.
-    while (brain.Dictionary().High() > high_before) {
-      brain.MoveLastWordOver(brain.Dictionary().High());
+    while (brain.Dictionary.High() > high_before) {
+      literal::MoveLastWordOver(brain, brain.Dictionary.High());
     }
-    if (was_empty && !brain.IsDictionaryEmpty()) brain.MoveLastWordOver(high_before);
+    if (was_empty && !literal::IsDictionaryEmpty(brain)) {
+      literal::MoveLastWordOver(brain, high_before);
+    }
     ShowVocabularyFull(display);
     return std::nullopt;
   }
   return c;
 }
 
-bool literal::LearnLine(Brain& brain, Display& display, std::string_view text) {
+bool literal::LearnLine(LiteralBrain& brain, Display& display, std::string_view text) {
   const std::optional<CodeString> c = literal::TokenizeLine(brain, display, text);
   if (!c) return false;
   literal::AddSentence(brain, display, *c);
   // Recorded whatever AddSentence did: a known line and the empty line too.
-  RecordHistory(brain.History(1), *c);
+  literal::RecordHistory(brain.History[1], *c);
   return true;
 }
 
-bool literal::IsPresentSentence(const Brain& brain, const CodeString& c) {
+bool literal::IsPresentSentence(const LiteralBrain& brain, const CodeString& c) {
   std::string needle(kSentenceMark);
   needle += c;
   needle += kSentenceMark;
-  const std::string& vocabulary = brain.Vocabulary();
+  const std::string& vocabulary = brain.Vocabulary;
   if (vocabulary.find(needle) != std::string::npos) return true;
   // The extra mark in front of the Vocabulary: only a match that starts in it
   // is new, and such a match ends within the first needle.size() characters.
@@ -96,7 +96,7 @@ bool literal::IsPresentSentence(const Brain& brain, const CodeString& c) {
   return head.find(needle) != std::string::npos;
 }
 
-bool literal::AddSentence(Brain& brain, Display& display, const CodeString& c) {
+bool literal::AddSentence(LiteralBrain& brain, Display& display, const CodeString& c) {
   if (IsRefusedAsNew(brain, c)) {
     ShowVocabularyFull(display);
     return false;
@@ -109,18 +109,21 @@ bool literal::AddSentence(Brain& brain, Display& display, const CodeString& c) {
     display.SetStatus("Frase gi\xE0 presente!");
     return true;
   }
-  display.SetStatus("Adding:\"" + CodeStringToText(brain, c) + "\"");
+  display.SetStatus("Adding:\"" + literal::CodeStringToText(brain, c) + "\"");
+  Table<int32_t>& pointers = brain.SentencePointers;
   // After the last sentence was deleted the pointers keep their old first
   // entry; the new sentence is then sentence 1 and takes the single entry.
-  if (literal::SentenceCount(brain) == 0) {
-    const int32_t low = brain.SentencePointers().Low();
-    brain.SetSentencePointers(BoundedArray<int32_t>(low, low));
-  }
-  brain.AppendSentence(c);
+  if (literal::SentenceCount(brain) == 0) pointers.items.assign(1, 0);
+  // The single entry 0 of an empty brain is used, otherwise one is added.
+  const auto p = static_cast<int32_t>(brain.Vocabulary.size() + 1);
+  if (pointers.items.size() != 1 || pointers[pointers.low] != 0) pointers.items.push_back(0);
+  pointers[pointers.High()] = p;
+  brain.Vocabulary += c;
+  brain.Vocabulary += kSentenceMark;
   return true;
 }
 
-void literal::Increase(Brain& brain, Display& display, WordCode w) {
+void literal::Increase(LiteralBrain& brain, Display& display, WordCode w) {
   if (w == 0) return;
   for (int attempt = 0;; ++attempt) {
     try {
@@ -133,13 +136,12 @@ void literal::Increase(Brain& brain, Display& display, WordCode w) {
   }
 }
 
-void literal::Decrease(Brain& brain, Display& display, WordCode w) {
+void literal::Decrease(LiteralBrain& brain, Display& display, WordCode w) {
   if (w == kSentenceMarkCode) return;
-  const std::string& word = brain.Word(w);
-  display.SetStatus("Decreasing(\"" + word + "\")...");
-  const int32_t weight = brain.Weight(w);
-  if (weight < 0) throw std::invalid_argument("negative weight");
+  DictEntry& entry = brain.Dictionary[w];
+  display.SetStatus("Decreasing(\"" + entry.Word + "\")...");
+  if (entry.Weight < 0) throw std::invalid_argument("negative weight");
   // sqrt(weight) + 1 is never halfway between two integers.
-  brain.SetWeight(w,
-                  static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(weight)) + 1.0)));
+  entry.Weight =
+      static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(entry.Weight)) + 1.0));
 }

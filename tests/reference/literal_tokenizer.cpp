@@ -10,6 +10,7 @@
 #include "reference/literal.h"
 #include "text/replace.h"
 #include "text/cp1252.h"
+#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -89,13 +90,16 @@ std::vector<WordStep> Scan(const std::string& s) {
 
 }  // namespace
 
-int32_t literal::AddWord(Brain& brain, std::string_view word) {
+int32_t literal::AddWord(LiteralBrain& brain, std::string_view word) {
   int32_t index;
   if (literal::FindWord(brain, word, index)) return index;
-  return brain.AppendWord(std::string(word));
+  // The entry of an empty Dictionary takes the first word; its weight stays.
+  if (!literal::IsDictionaryEmpty(brain)) brain.Dictionary.items.push_back(DictEntry{});
+  brain.Dictionary[brain.Dictionary.High()].Word = word;
+  return brain.Dictionary.High();
 }
 
-std::optional<CodeString> literal::TextToCodeString(Brain& brain, Display& display,
+std::optional<CodeString> literal::TextToCodeString(LiteralBrain& brain, Display& display,
                                                     std::string_view text) {
   const std::vector<WordStep> steps = Scan(Prepare(text));
 
@@ -105,9 +109,9 @@ std::optional<CodeString> literal::TextToCodeString(Brain& brain, Display& displ
     if (!literal::FindWord(brain, step.word, index)) new_words.insert(step.word);
   }
   if (!new_words.empty()) {
-    const int64_t high = brain.Dictionary().High();
+    const int64_t high = brain.Dictionary.High();
     const int64_t last =
-        high + static_cast<int64_t>(new_words.size()) - (brain.IsDictionaryEmpty() ? 1 : 0);
+        high + static_cast<int64_t>(new_words.size()) - (literal::IsDictionaryEmpty(brain) ? 1 : 0);
     if (last > kMaxWordIndex) {
       display.ShowMessage(kDictionaryFull, kAppTitle, MessageIcon::kExclamation,
                           MessageButtons::kOk);
