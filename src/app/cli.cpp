@@ -815,12 +815,11 @@ int RunEditSentence(const Call& call) {
   const fs::path brain_path = call.operands[0];
   if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
   if (!IsSentenceNumber(brain, display, n, call.operands[1])) return kExitFailure;
-  const int32_t i = n;
   // As the page's input box: an empty answer, or the text it proposed, is no edit.
-  const std::string proposed = SentenceText(brain, display, static_cast<int16_t>(i));
+  const std::string proposed = SentenceText(brain, display, static_cast<int16_t>(n));
   const std::string text = FromOutsideText(call.operands[2]);
   if (!text.empty() && text != proposed) {
-    if (!ReplaceSentence(brain, display, i, text)) return kExitFailure;
+    if (!ReplaceSentence(brain, display, n, text)) return kExitFailure;
     if (!SaveBrain(brain, display, brain_path)) return kExitFailure;
   }
   const int32_t last = AddressableSentences(brain);
