@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +21,8 @@
 #include "brain/brain.h"
 #include "brain/chat.h"
 #include "brain/display.h"
+#include "brain/forgetting.h"
+#include "brain/sentence_edit.h"
 #include "brain/status.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
@@ -39,9 +43,14 @@ constexpr const char* kProgram = "boq-cli";
 
 constexpr const char* kUsage =
     "usage: boq-cli import BRAIN TEXTFILE...\n"
-    "       boq-cli chat BRAIN [--save] [--transcript]\n"
+    "       boq-cli chat BRAIN [--save] [--transcript] [--no-learn]\n"
     "       boq-cli stats BRAIN\n"
     "       boq-cli dump BRAIN\n"
+    "       boq-cli words BRAIN\n"
+    "       boq-cli search BRAIN TEXT\n"
+    "       boq-cli forget BRAIN WORD...\n"
+    "       boq-cli delete-sentence BRAIN N...\n"
+    "       boq-cli edit-sentence BRAIN N TEXT\n"
     "       boq-cli [COMMAND] --help\n";
 
 constexpr const char* kHelp =
@@ -52,15 +61,25 @@ constexpr const char* kHelp =
     "the same file the desktop program opens and saves.\n"
     "\n"
     "Commands:\n"
-    "  import BRAIN TEXTFILE...            learn the sentences of text files, save BRAIN\n"
-    "  chat BRAIN [--save] [--transcript]  one chat turn per line of standard input\n"
-    "  stats BRAIN                         Parole / Frasi / Dim.\n"
-    "  dump BRAIN                          dictionary and sentences\n"
+    "  import BRAIN TEXTFILE...    learn the sentences of text files, save BRAIN\n"
+    "  chat BRAIN [--save] [--transcript] [--no-learn]\n"
+    "                              one chat turn per line of standard input\n"
+    "  stats BRAIN                 Parole / Frasi / Dim.\n"
+    "  dump BRAIN                  dictionary and sentences\n"
+    "  words BRAIN                 every word with its weight and occurrences\n"
+    "  search BRAIN TEXT           the sentences that hold TEXT\n"
+    "  forget BRAIN WORD...        delete words and every sentence that holds them\n"
+    "  delete-sentence BRAIN N...  delete sentences by their numbers\n"
+    "  edit-sentence BRAIN N TEXT  replace sentence N by TEXT, learned at the end\n"
+    "\n"
+    "The last five do what the options dialog of the desktop program does on its\n"
+    "Parole and Frasi pages; forget, delete-sentence and edit-sentence save BRAIN.\n"
     "\n"
     "Options:\n"
     "  --verbose   also print the program's status texts on standard error\n"
     "  --help      this text; \"boq-cli COMMAND --help\" explains one command\n"
-    "  --          what follows is a file name, even if it starts with \"-\"\n"
+    "  --          what follows is an operand (a file name, a word, a text), even\n"
+    "              if it starts with \"-\"\n"
     "\n"
     "BRAIN is opened when it exists, in the current or an older layout; a missing\n"
     "BRAIN is the empty brain. A damaged or unreadable BRAIN is reported on standard\n"
@@ -100,7 +119,7 @@ constexpr const char* kImportHelp =
     "  --verbose   also print the program's status texts on standard error\n";
 
 constexpr const char* kChatHelp =
-    "usage: boq-cli chat BRAIN [--save] [--transcript]\n"
+    "usage: boq-cli chat BRAIN [--save] [--transcript] [--no-learn]\n"
     "\n"
     "Chats with the brain in BRAIN: every line of standard input is one press of OK\n"
     "in the desktop program, an empty line included. The line is put into house\n"
@@ -122,6 +141,9 @@ constexpr const char* kChatHelp =
     "                  A+  an answer that is a new sentence\n"
     "                and after each answer the line K<TAB>KEYWORD, the answer's keyword\n"
     "                as the dictionary holds it. Nothing else goes to standard output.\n"
+    "  --no-learn    answer without learning: your lines are shown and answered\n"
+    "                but not learned, so no sentence is added and no weight rises\n"
+    "                for them (the answers lower their words' weights as always)\n"
     "  --verbose     also print the program's status texts on standard error\n";
 
 constexpr const char* kStatsHelp =
@@ -139,19 +161,94 @@ constexpr const char* kDumpHelp =
     "  W<TAB>index<TAB>weight<TAB>word   every dictionary entry, lowest index first\n"
     "  S<TAB>n<TAB>text                  every sentence, numbered from 1, in house style\n";
 
+constexpr const char* kWordsHelp =
+    "usage: boq-cli words BRAIN\n"
+    "\n"
+    "Prints the word list of the options dialog's Parole page with the figures its\n"
+    "boxes show, one word per line, fields separated by tabs:\n"
+    "  W<TAB>index<TAB>weight<TAB>occurrences<TAB>word\n"
+    "for every dictionary entry, lowest index first. occurrences counts how often the\n"
+    "word stands in the learned sentences.\n";
+
+constexpr const char* kSearchHelp =
+    "usage: boq-cli search BRAIN TEXT\n"
+    "\n"
+    "Prints every sentence that holds the words of TEXT one after another, as the\n"
+    "Cerca button of the options dialog's Frasi page finds them when pressed again\n"
+    "and again from the first sentence:\n"
+    "  S<TAB>n<TAB>text\n"
+    "TEXT is cut into words as a chat line is, so case does not matter and a\n"
+    "punctuation mark is a word of its own. Nothing is saved.\n";
+
+constexpr const char* kForgetHelp =
+    "usage: boq-cli forget BRAIN WORD...\n"
+    "\n"
+    "Deletes each WORD, in the order given, as the Elimina button of the options\n"
+    "dialog's Parole page does when its question is answered yes: every sentence that\n"
+    "holds the word is deleted, then the word. BRAIN is saved once at the end.\n"
+    "\n"
+    "A WORD is looked up in the dictionary as given, then in lower case; it is never\n"
+    "added. A word the dictionary does not hold is reported on standard error, the\n"
+    "other words are still deleted, and the exit status is 1. Nothing is printed on\n"
+    "standard output.\n"
+    "\n"
+    "Options:\n"
+    "  --verbose   also print the program's status texts on standard error\n";
+
+constexpr const char* kDeleteSentenceHelp =
+    "usage: boq-cli delete-sentence BRAIN N...\n"
+    "\n"
+    "Deletes the sentences numbered N, as the Elimina button of the options dialog's\n"
+    "Frasi page does when its question is answered yes, and saves BRAIN. The numbers\n"
+    "are those that \"boq-cli dump\" shows before the command; a number given twice\n"
+    "counts once. A number that names no sentence changes nothing at all: the\n"
+    "command reports it and exits with status 1. Nothing is printed on standard\n"
+    "output.\n"
+    "\n"
+    "The words of a deleted sentence leave the dictionary when BRAIN is saved, unless\n"
+    "another sentence uses them.\n"
+    "\n"
+    "Options:\n"
+    "  --verbose   also print the program's status texts on standard error\n";
+
+constexpr const char* kEditSentenceHelp =
+    "usage: boq-cli edit-sentence BRAIN N TEXT\n"
+    "\n"
+    "Replaces sentence N by TEXT, as the Modifica button of the options dialog's Frasi\n"
+    "page does with TEXT typed into its box: sentence N is deleted and TEXT is learned\n"
+    "as a new sentence at the end, raising the weights of its words. An empty TEXT,\n"
+    "or one equal to the sentence as \"boq-cli dump\" shows it, changes nothing.\n"
+    "When TEXT is already a sentence, sentence N is deleted all the same and\n"
+    "\"Frase gi\xC3\xA0 presente!\" is printed on standard error. When the dictionary has\n"
+    "no room for the new words of TEXT, nothing changes and the exit status is 1.\n"
+    "BRAIN is saved when it changed.\n"
+    "\n"
+    "Prints the sentence now at the end:\n"
+    "  S<TAB>n<TAB>text\n"
+    "\n"
+    "Options:\n"
+    "  --verbose   also print the program's status texts on standard error\n";
+
 struct CommandInfo {
   std::string_view name;
   const char* help;
   size_t min_operands;
   size_t max_operands;
   bool chat_options;
+  // The operands in order; the last one may repeat.
+  std::array<const char*, 3> operand_names;
 };
 
 constexpr CommandInfo kCommands[] = {
-    {"import", kImportHelp, 2, SIZE_MAX, false},
-    {"chat", kChatHelp, 1, 1, true},
-    {"stats", kStatsHelp, 1, 1, false},
-    {"dump", kDumpHelp, 1, 1, false},
+    {"import", kImportHelp, 2, SIZE_MAX, false, {"BRAIN", "TEXTFILE"}},
+    {"chat", kChatHelp, 1, 1, true, {"BRAIN"}},
+    {"stats", kStatsHelp, 1, 1, false, {"BRAIN"}},
+    {"dump", kDumpHelp, 1, 1, false, {"BRAIN"}},
+    {"words", kWordsHelp, 1, 1, false, {"BRAIN"}},
+    {"search", kSearchHelp, 2, 2, false, {"BRAIN", "TEXT"}},
+    {"forget", kForgetHelp, 2, SIZE_MAX, false, {"BRAIN", "WORD"}},
+    {"delete-sentence", kDeleteSentenceHelp, 2, SIZE_MAX, false, {"BRAIN", "N"}},
+    {"edit-sentence", kEditSentenceHelp, 3, 3, false, {"BRAIN", "N", "TEXT"}},
 };
 
 const CommandInfo* FindCommand(std::string_view name) {
@@ -166,6 +263,7 @@ struct Call {
   std::vector<std::string> operands;
   bool save = false;
   bool transcript = false;
+  bool no_learn = false;
   bool verbose = false;
 };
 
@@ -197,10 +295,10 @@ class ProgressBar {
  public:
   ProgressBar(std::string label, bool enabled) : label_(std::move(label)), enabled_(enabled) {}
 
-  void Update(uint64_t done, uint64_t total) {
+  void Update(uint32_t done, uint32_t total) {
     if (!enabled_) return;
     const int percent =
-        total == 0 ? 100 : static_cast<int>(std::min<uint64_t>(done, total) * 100 / total);
+        total == 0 ? 100 : static_cast<int>(std::min<uint32_t>(done, total) * 100 / total);
     if (percent == percent_) return;
     percent_ = percent;
     constexpr int kWidth = 30;
@@ -244,8 +342,15 @@ class TerminalDisplay : public Display {
 
   void SetStatus(const std::string& text) override {
     status_ = text;
-    if (verbose_) PrintLine(OneLine(text));
+    if (verbose_) {
+      PrintLine(OneLine(text));
+    } else if (show_notable_statuses_ && IsNotableStatus(text)) {
+      PrintLine(std::string(kProgram) + ": " + OneLine(text));
+    }
   }
+  // The commands that edit the brain also print, without --verbose, the
+  // status texts that say something went differently than asked.
+  void ShowNotableStatuses() { show_notable_statuses_ = true; }
   std::string GetStatus() const override { return status_; }
   void ShowPanelText(const std::string&) override {}
   void ShowPanelTime() override {}
@@ -292,7 +397,12 @@ class TerminalDisplay : public Display {
     Write(stderr, line + "\n");
   }
 
+  static bool IsNotableStatus(std::string_view text) {
+    return text == "Frase gi\xE0 presente!" || text == "Ouch!";
+  }
+
   bool verbose_;
+  bool show_notable_statuses_ = false;
   std::string status_ = "Stato";
   ProgressBar* bar_ = nullptr;
 };
@@ -340,7 +450,7 @@ int RunImport(const Call& call) {
     display.SetProgressBar(&bar);
     const Status imported =
         ImportAscii(brain, display, text_path,
-                    [&bar](uint64_t done, uint64_t total) { bar.Update(done, total); });
+                    [&bar](uint32_t done, uint32_t total) { bar.Update(done, total); });
     if (imported.ok()) bar.Update(1, 1);
     bar.Finish();
     display.SetProgressBar(nullptr);
@@ -527,7 +637,7 @@ int RunChat(const Call& call) {
     }
     if (!ReadLine(line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    ChatTurn(brain, display, FromOutsideText(line));
+    ChatTurn(brain, display, FromOutsideText(line), !call.no_learn);
     printer.FlushAnswer();
     if (interrupted) break;
   }
@@ -537,6 +647,16 @@ int RunChat(const Call& call) {
 
   if (call.save && !SaveBrain(brain, display, brain_path)) return kExitFailure;
   return read_failed ? kExitFailure : kExitOk;
+}
+
+void PrintSentence(const Brain& brain, Display& display, int32_t n) {
+  Write(stdout, "S\t" + std::to_string(n) + "\t" +
+                    Cp1252ToUtf8(SentenceText(brain, display, static_cast<int16_t>(n))) + "\n");
+}
+
+// The sentences that can be addressed: numbers are 16-bit.
+int32_t AddressableSentences(const Brain& brain) {
+  return std::min<int32_t>(SentenceCount(brain), kMaxSentences);
 }
 
 int RunStats(const Call& call) {
@@ -558,12 +678,138 @@ int RunDump(const Call& call) {
     Write(stdout, "W\t" + std::to_string(i) + "\t" + std::to_string(dictionary[i].Weight) + "\t" +
                       Cp1252ToUtf8(dictionary[i].Word) + "\n");
   }
-  // Sentence numbers are 16-bit: no more than kMaxSentences can be addressed.
-  const int32_t count = std::min<int32_t>(SentenceCount(brain), kMaxSentences);
-  for (int32_t n = 1; n <= count; ++n) {
-    Write(stdout, "S\t" + std::to_string(n) + "\t" +
-                      Cp1252ToUtf8(SentenceText(brain, display, static_cast<int16_t>(n))) + "\n");
+  const int32_t count = AddressableSentences(brain);
+  for (int32_t n = 1; n <= count; ++n) PrintSentence(brain, display, n);
+  return kExitOk;
+}
+
+int RunWords(const Call& call) {
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  if (!OpenBrain(brain, display, call.operands[0])) return kExitFailure;
+  const auto& dictionary = brain.Dictionary();
+  for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
+    const auto code = static_cast<WordCode>(i);
+    Write(stdout, "W\t" + std::to_string(i) + "\t" + std::to_string(dictionary[i].Weight) + "\t" +
+                      std::to_string(WordOccurrences(brain, code)) + "\t" +
+                      Cp1252ToUtf8(dictionary[i].Word) + "\n");
   }
+  return kExitOk;
+}
+
+int RunSearch(const Call& call) {
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  if (!OpenBrain(brain, display, call.operands[0])) return kExitFailure;
+  const std::string text = FromOutsideText(call.operands[1]);
+  // Cerca pressed again and again: each search starts after the last find.
+  for (int32_t n = FindSentenceWithText(brain, display, text, 1); n != 0;
+       n = FindSentenceWithText(brain, display, text, n + 1)) {
+    PrintSentence(brain, display, n);
+  }
+  return kExitOk;
+}
+
+// The entry of WORD as the word list shows it: as given, else lower-cased as
+// the tokenizer lowers. Never entered as a new word.
+std::optional<WordCode> FindListedWord(const Brain& brain, const std::string& utf8) {
+  const std::string word = FromOutsideText(utf8);
+  if (std::optional<WordCode> code = FindDictionaryWord(brain, word)) return code;
+  return FindDictionaryWord(brain, LowerCp1252(word));
+}
+
+int RunForget(const Call& call) {
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  display.ShowNotableStatuses();
+  const fs::path brain_path = call.operands[0];
+  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  bool all_forgotten = true;
+  bool changed = false;
+  for (size_t i = 1; i < call.operands.size(); ++i) {
+    const std::optional<WordCode> code = FindListedWord(brain, call.operands[i]);
+    if (!code) {
+      display.ReportError("parola sconosciuta: \"" + call.operands[i] + "\"");
+      all_forgotten = false;
+      continue;
+    }
+    changed = true;
+    // A refusal explains itself (DeleteWord's message).
+    if (!DeleteWordAndSentences(brain, display, *code)) all_forgotten = false;
+  }
+  if (changed && !SaveBrain(brain, display, brain_path)) return kExitFailure;
+  return all_forgotten ? kExitOk : kExitFailure;
+}
+
+// A sentence number as typed: decimal digits only, anything else is a wrong
+// call. A number past every sentence number stops growing there.
+bool ParseSentenceNumber(const std::string& text, int32_t& n) {
+  if (text.empty()) return false;
+  n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    if (n <= kMaxSentences) n = n * 10 + (c - '0');
+  }
+  return true;
+}
+
+// Checks that n names a sentence of brain; reports it otherwise.
+bool IsSentenceNumber(const Brain& brain, TerminalDisplay& display, int32_t n,
+                      const std::string& as_typed) {
+  const int32_t count = AddressableSentences(brain);
+  if (n >= 1 && n <= count) return true;
+  display.ReportError("frase inesistente: " + as_typed + " (il vocabolario ha " +
+                      std::to_string(count) + (count == 1 ? " frase)" : " frasi)"));
+  return false;
+}
+
+int RunDeleteSentence(const Call& call) {
+  std::vector<int32_t> numbers;
+  for (size_t i = 1; i < call.operands.size(); ++i) {
+    int32_t n = 0;
+    if (!ParseSentenceNumber(call.operands[i], n)) {
+      return UsageError("delete-sentence: not a sentence number: " + call.operands[i]);
+    }
+    numbers.push_back(n);
+  }
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  display.ShowNotableStatuses();
+  const fs::path brain_path = call.operands[0];
+  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  bool all_valid = true;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (!IsSentenceNumber(brain, display, numbers[i], call.operands[i + 1])) all_valid = false;
+  }
+  if (!all_valid) return kExitFailure;
+  // From the highest down, so that every number still names the sentence it
+  // named when the brain was opened.
+  std::sort(numbers.begin(), numbers.end(), std::greater<>());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  for (const int32_t n : numbers) DeleteSentence(brain, display, static_cast<int16_t>(n));
+  return SaveBrain(brain, display, brain_path) ? kExitOk : kExitFailure;
+}
+
+int RunEditSentence(const Call& call) {
+  int32_t n = 0;
+  if (!ParseSentenceNumber(call.operands[1], n)) {
+    return UsageError("edit-sentence: not a sentence number: " + call.operands[1]);
+  }
+  Brain brain;
+  TerminalDisplay display(call.verbose);
+  display.ShowNotableStatuses();
+  const fs::path brain_path = call.operands[0];
+  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  if (!IsSentenceNumber(brain, display, n, call.operands[1])) return kExitFailure;
+  // As the page's input box: an empty answer, or the text it proposed, is no edit.
+  const std::string proposed = SentenceText(brain, display, static_cast<int16_t>(n));
+  const std::string text = FromOutsideText(call.operands[2]);
+  if (!text.empty() && text != proposed) {
+    if (!ReplaceSentence(brain, display, n, text)) return kExitFailure;
+    if (!SaveBrain(brain, display, brain_path)) return kExitFailure;
+  }
+  const int32_t last = AddressableSentences(brain);
+  if (last > 0) PrintSentence(brain, display, last);
   return kExitOk;
 }
 
@@ -589,6 +835,9 @@ int ParseCall(int argc, char** argv, Call& call) {
       } else if (arg == "--transcript") {
         call.transcript = true;
         chat_option_seen = true;
+      } else if (arg == "--no-learn") {
+        call.no_learn = true;
+        chat_option_seen = true;
       } else {
         return UsageError("unknown option " + std::string(arg));
       }
@@ -609,12 +858,13 @@ int ParseCall(int argc, char** argv, Call& call) {
   }
   if (call.command == nullptr) return UsageError("no command given");
   if (chat_option_seen && !call.command->chat_options) {
-    return UsageError("--save and --transcript belong to the chat command");
+    return UsageError("--save, --transcript and --no-learn belong to the chat command");
   }
   const size_t n = call.operands.size();
   if (n < call.command->min_operands) {
+    const auto& names = call.command->operand_names;
     return UsageError(std::string(call.command->name) + ": missing " +
-                      (n == 0 ? "BRAIN" : "TEXTFILE"));
+                      names[std::min(n, names.size() - 1)]);
   }
   if (n > call.command->max_operands) {
     return UsageError(std::string(call.command->name) + ": too many arguments");
@@ -638,6 +888,16 @@ int RunCli(int argc, char** argv) {
     status = RunStats(call);
   } else if (name == "dump") {
     status = RunDump(call);
+  } else if (name == "words") {
+    status = RunWords(call);
+  } else if (name == "search") {
+    status = RunSearch(call);
+  } else if (name == "forget") {
+    status = RunForget(call);
+  } else if (name == "delete-sentence") {
+    status = RunDeleteSentence(call);
+  } else if (name == "edit-sentence") {
+    status = RunEditSentence(call);
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Write(stderr, std::string(kProgram) + ": standard output: " + std::strerror(errno) + "\n");

@@ -9,7 +9,7 @@
 
 namespace boq {
 
-void ChatTurn(Brain& brain, Display& display, const std::string& line) {
+void ChatTurn(Brain& brain, Display& display, const std::string& line, bool learn) {
   if (!line.empty()) {
     std::string text = line;
     Normalize(display, text);
@@ -17,10 +17,11 @@ void ChatTurn(Brain& brain, Display& display, const std::string& line) {
     if (c) {
       display.AppendDialogueLine(text,
                                  IsKnownSentence(brain, *c) ? kUserKnownColour : kUserNewColour);
-      LearnLine(brain, display, text);
+      if (learn) LearnLine(brain, display, text);
     }
   }
   Answer(brain, display);
+  if (!learn) display.SetStatus(kLearningOff);
 }
 
 }  // namespace boq

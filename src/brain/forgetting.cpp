@@ -98,4 +98,24 @@ void Destroy(Brain& brain, Display& display, const CodeString& tk_word) {
   display.BusyOff();
 }
 
+std::optional<WordCode> FindDictionaryWord(const Brain& brain, std::string_view word) {
+  int32_t index = 0;
+  if (!brain.FindWord(word, index) || index < 0 || index > kMaxWordIndex) return std::nullopt;
+  return static_cast<WordCode>(index);
+}
+
+int32_t WordOccurrences(const Brain& brain, WordCode w) {
+  return brain.CountAlignedInVocabulary(EncodeWordCode(w));
+}
+
+bool DeleteWordAndSentences(Brain& brain, Display& display, WordCode w) {
+  if (WordOccurrences(brain, w) == 0) return DeleteWord(brain, display, w);
+  display.BusyOn();
+  Destroy(brain, display, EncodeWordCode(w));
+  const bool deleted = DeleteWord(brain, display, w);
+  if (deleted) display.SetStatus(kWordDeleted);
+  display.BusyOff();
+  return deleted;
+}
+
 }  // namespace boq

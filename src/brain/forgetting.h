@@ -2,6 +2,9 @@
 // entry into its place, and every code of the moved word is rewritten.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "brain/brain.h"
 
 namespace boq {
@@ -21,5 +24,20 @@ int16_t GetNextSentenceWith(const Brain& brain, int16_t i, const CodeString& tk)
 // Deletes every sentence that holds the word tk_word at a code boundary. The
 // word itself stays in the Dictionary.
 void Destroy(Brain& brain, Display& display, const CodeString& tk_word);
+
+inline constexpr const char* kWordDeleted = "Parola eliminata!";
+
+// The entry that holds word exactly as the Dictionary spells it; nothing when
+// no entry does. Never enters a word: a word of an older file keeps its
+// capitals, and the empty word is the entry of the empty Dictionary.
+std::optional<WordCode> FindDictionaryWord(const Brain& brain, std::string_view word);
+// How often word w stands in the learned sentences: its code at code
+// boundaries of the Vocabulary.
+int32_t WordOccurrences(const Brain& brain, WordCode w);
+// Deletes word w and, first, every sentence that holds it (Destroy); the
+// status then says "Parola eliminata!". A word in no sentence is deleted on
+// its own. Returns whether the word was deleted: DeleteWord explains a
+// refusal, as for the code 0, whose sentences Destroy leaves alone.
+bool DeleteWordAndSentences(Brain& brain, Display& display, WordCode w);
 
 }  // namespace boq

@@ -260,6 +260,10 @@ void frmMain::CreateActions() {
   connect(mnuViewRefresh_, &QAction::triggered, this, [this] { rtf_->viewport()->repaint(); });
   mnuViewOptions_ =
       make("mnuViewOptions", QStringLiteral("&Opzioni..."), {}, &frmMain::mnuViewOptions_Click);
+  mnuViewLearning_ = new QAction(QStringLiteral("&Apprendimento"), this);
+  mnuViewLearning_->setObjectName(QStringLiteral("mnuViewLearning"));
+  mnuViewLearning_->setCheckable(true);
+  mnuViewLearning_->setChecked(true);
 
   mnuHelpContents_ = new QAction(QStringLiteral("&Sommario"), this);
   mnuHelpContents_->setObjectName(QStringLiteral("mnuHelpContents"));
@@ -311,6 +315,7 @@ void frmMain::CreateMenus() {
   view->addSeparator();
   view->addAction(mnuViewRefresh_);
   view->addAction(mnuViewOptions_);
+  view->addAction(mnuViewLearning_);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
   help->setObjectName(QStringLiteral("mnuHelp"));
@@ -476,6 +481,7 @@ void frmMain::ReadSettings() {
       setWindowState(Qt::WindowNoState);
       break;
   }
+  mnuViewLearning_->setChecked(ReadNumber(settings, Setting::kApprendimento) != 0);
   current_file_ =
       settings.value(SettingPath(Setting::kVocabolario), SettingDefault(Setting::kVocabolario))
           .toString();
@@ -504,6 +510,8 @@ void frmMain::WriteSettings() {
     store(Setting::kMainHeight, height(), read_pixels_.height(), read_twips_.height());
   }
   settings.setValue(SettingPath(Setting::kMainWindowState), QString::number(state));
+  settings.setValue(SettingPath(Setting::kApprendimento),
+                    QString::number(mnuViewLearning_->isChecked() ? 1 : 0));
   settings.setValue(SettingPath(Setting::kVocabolario), current_file_);
 }
 
@@ -790,7 +798,7 @@ void frmMain::cbOk_Click() {
   RunCommand([this] {
     const std::string line = FromQString(tbInput_->text());
     tbInput_->clear();
-    ChatTurn(brain_, *this, line);
+    ChatTurn(brain_, *this, line, mnuViewLearning_->isChecked());
   });
 }
 

@@ -51,10 +51,18 @@ struct FileChoice {
   QString default_suffix;
 };
 
-// The per-user settings, group "Settings" (placement in twips, window state)
-// and group "Opzioni" (the current vocabulary file), with their defaults.
-// Values are stored as text.
-enum class Setting { kMainLeft, kMainTop, kMainWidth, kMainHeight, kMainWindowState, kVocabolario };
+// The per-user settings, group "Settings" (placement in twips, window state,
+// whether chat lines are learned: 1 or 0) and group "Opzioni" (the current
+// vocabulary file), with their defaults. Values are stored as text.
+enum class Setting {
+  kMainLeft,
+  kMainTop,
+  kMainWidth,
+  kMainHeight,
+  kMainWindowState,
+  kApprendimento,
+  kVocabolario
+};
 struct SettingKey {
   Setting id;
   const char* group;
@@ -67,6 +75,7 @@ inline constexpr SettingKey kSettingKeys[] = {
     {Setting::kMainWidth, "Settings", "MainWidth", "6500"},
     {Setting::kMainHeight, "Settings", "MainHeight", "6500"},
     {Setting::kMainWindowState, "Settings", "MainWindowState", "0"},
+    {Setting::kApprendimento, "Settings", "Apprendimento", "1"},
     {Setting::kVocabolario, "Opzioni", "Vocabolario", "THINK.BOQ"},
 };
 // "Settings/MainLeft", as QSettings names the key.
@@ -235,6 +244,8 @@ class frmMain : public QMainWindow, public Display {
   QAction* mnuViewStatusBar_ = nullptr;
   QAction* mnuViewRefresh_ = nullptr;
   QAction* mnuViewOptions_ = nullptr;
+  // Checked: chat lines are learned.
+  QAction* mnuViewLearning_ = nullptr;
   QAction* mnuHelpContents_ = nullptr;
   QAction* mnuHelpSearch_ = nullptr;
   QAction* mnuHelpAbout_ = nullptr;

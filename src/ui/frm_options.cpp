@@ -21,12 +21,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "brain/code_string.h"
 #include "brain/display.h"
 #include "brain/forgetting.h"
 #include "brain/learning.h"
 #include "brain/code_text.h"
 #include "brain/tokenizer.h"
+#include "brain/sentence_edit.h"
 #include "ui/program_info.h"
 #include "ui/qt_text.h"
 
@@ -54,7 +54,6 @@ const char* const kApplyMessage =
 const char* const kConfirmEdit = "Si conferma la modifica della frase?";
 const char* const kEditPrompt = "Digitare la frase modificata.";
 const char* const kSearchPrompt = "Digitare la sottofrase da cercare.";
-const char* const kWordDeleted = "Parola eliminata!";
 
 // Fixedsys where the system has it, else the system's fixed-pitch font.
 QFont FixedFont() {
@@ -392,9 +391,9 @@ bool frmOptions::SelectedWord(int& row, std::string& word, WordCode& code) const
   if (selected.isEmpty()) return false;
   row = selected.front().row();
   word = FromQString(selected.front().data().toString());
-  int32_t index = 0;
-  if (!brain_.FindWord(word, index) || index < 0 || index > kMaxWordIndex) return false;
-  code = static_cast<WordCode>(index);
+  const std::optional<WordCode> found = FindDictionaryWord(brain_, word);
+  if (!found) return false;
+  code = *found;
   return true;
 }
 
@@ -408,7 +407,7 @@ void frmOptions::lbParole_Click() {
     return;
   }
   tbVal_->setText(QString::number(brain_.Weight(code)));
-  tbOcc_->setText(QString::number(CountAligned(EncodeWordCode(code), brain_.Vocabulary())));
+  tbOcc_->setText(QString::number(WordOccurrences(brain_, code)));
 }
 
 void frmOptions::cbDelete_Click() {
@@ -416,31 +415,20 @@ void frmOptions::cbDelete_Click() {
   std::string word;
   WordCode code = 0;
   if (SelectedWord(row, word, code)) {
-    const CodeString tk_word = EncodeWordCode(code);
-    const int32_t count = CountAligned(tk_word, brain_.Vocabulary());
-    if (count == 0) {
-      if (DeleteWord(brain_, display_, code)) {
-        words_->removeRows(row, 1);
-        lbParole_Click();
-      }
-    } else {
+    const int32_t count = WordOccurrences(brain_, code);
+    bool agreed = count == 0;
+    if (!agreed) {
       const std::string question = "Non posso cancellare \"" + word + "\", ricorre " +
                                    std::to_string(count) +
                                    " volte nel vocabolario!\n"
                                    "Elimino TUTTE le frasi in cui ricorre la parola \"" +
                                    word + "\" ?";
-      if (display_.ShowMessage(question, kProgramDescription, MessageIcon::kQuestion,
-                               MessageButtons::kYesNo) == MessageResult::kYes) {
-        display_.BusyOn();
-        Destroy(brain_, display_, tk_word);
-        // DeleteWord explains itself if a sentence still holds the word.
-        if (DeleteWord(brain_, display_, code)) {
-          words_->removeRows(row, 1);
-          lbParole_Click();
-          display_.SetStatus(kWordDeleted);
-        }
-        display_.BusyOff();
-      }
+      agreed = display_.ShowMessage(question, kProgramDescription, MessageIcon::kQuestion,
+                                    MessageButtons::kYesNo) == MessageResult::kYes;
+    }
+    if (agreed && DeleteWordAndSentences(brain_, display_, code)) {
+      words_->removeRows(row, 1);
+      lbParole_Click();
     }
   }
   lbParole_->setFocus();
@@ -492,17 +480,12 @@ void frmOptions::tbFrase_LostFocus(bool by_mouse) {
     swallow_press_ = true;
     QTimer::singleShot(0, this, [this] { swallow_press_ = false; });
   }
-  if (answer == MessageResult::kYes) ReplaceSentence(position, text);
+  if (answer == MessageResult::kYes) ReplaceShownSentence(position, text);
 }
 
-void frmOptions::ReplaceSentence(int position, const std::string& text) {
-  // Tokenize first: a refused line ("Dizionario pieno!") keeps the old sentence.
-  const std::optional<CodeString> sentence = TextToCodeString(brain_, display_, text);
-  if (!sentence) return;
-  if (HasSentenceAt(position)) DeleteSentence(brain_, display_, static_cast<int16_t>(position));
-  // A sentence that is already present is refused with "Frase già presente!";
-  // the old one is gone all the same.
-  AddSentence(brain_, display_, *sentence);
+void frmOptions::ReplaceShownSentence(int position, const std::string& text) {
+  // A refused line ("Dizionario pieno!") keeps the old sentence on show.
+  if (!ReplaceSentence(brain_, display_, position, text)) return;
   picOptions_Paint(kFrasi);
   ShowSentence(SentenceCount(brain_));
 }
@@ -512,19 +495,14 @@ void frmOptions::cbModifica_Click() {
   const std::string proposed = SentenceText(brain_, display_, static_cast<int16_t>(position));
   const std::string answer = display_.InputBox(kEditPrompt, kProgramDescription, proposed);
   if (answer.empty() || answer == proposed) return;
-  ReplaceSentence(position, answer);
+  ReplaceShownSentence(position, answer);
 }
 
 void frmOptions::cbCerca_Click() {
   last_search = display_.InputBox(kSearchPrompt, kProgramDescription, last_search);
-  if (last_search.empty()) return;
-  const std::optional<CodeString> words = TextToCodeString(brain_, display_, last_search);
-  if (!words || words->empty()) return;
   // Forward from the sentence after the shown one, without wrapping around.
-  const int position = hsb_->value();
-  if (position >= SentenceCount(brain_)) return;
   const int16_t found =
-      GetNextSentenceWith(brain_, static_cast<int16_t>(std::max(position, 0) + 1), *words);
+      FindSentenceWithText(brain_, display_, last_search, std::max(hsb_->value(), 0) + 1);
   if (found != 0) hsb_->setValue(found);
 }
 

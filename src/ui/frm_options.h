@@ -71,7 +71,7 @@ class frmOptions : public QDialog {
   void cbCerca_Click();
   void cbElimina_Click();
   // Replaces the sentence at position by text; it becomes the last sentence.
-  void ReplaceSentence(int position, const std::string& text);
+  void ReplaceShownSentence(int position, const std::string& text);
   // Moves the scroll bar and shows that sentence, also when it did not move.
   void ShowSentence(int position);
   bool HasSentenceAt(int position) const;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "brain/brain.h"
 #include "brain/chat.h"
 #include "headless_display.h"
+#include "brain/learning.h"
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
 
@@ -111,6 +113,15 @@ class CliTest : public ::testing::Test {
     ASSERT_EQ(run.exit_status, 0) << run.err;
   }
 
+  // The S lines of dump: every sentence of the brain, numbered.
+  std::vector<std::string> SentenceLines(const std::string& brain) {
+    std::vector<std::string> sentences;
+    for (const std::string& line : Lines(RunCli({"dump", brain}).out)) {
+      if (line.rfind("S\t", 0) == 0) sentences.push_back(line);
+    }
+    return sentences;
+  }
+
   fs::path dir_;
 };
 
@@ -125,6 +136,17 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExit2) {
       {"dump", "--transcript", "brain.boq"},
       {"stats", "--frobnicate", "brain.boq"},
       {"--verbose"},
+      {"stats", "brain.boq", "--no-learn"},
+      {"words", "brain.boq", "other.boq"},
+      {"search", "brain.boq"},
+      {"forget", "brain.boq"},
+      {"delete-sentence", "brain.boq"},
+      {"delete-sentence", "brain.boq", "uno"},
+      {"delete-sentence", "brain.boq", "--", "-1"},
+      {"edit-sentence", "brain.boq", "1"},
+      {"edit-sentence", "brain.boq", "1", "ciao", "altro"},
+      {"edit-sentence", "brain.boq", "1.5", "ciao"},
+      {"forget", "brain.boq", "ciao", "--save"},
   };
   for (const auto& call : calls) {
     std::string shown;
@@ -147,12 +169,22 @@ TEST_F(CliTest, HelpExplainsTheProgramAndEachCommand) {
   const Case cases[] = {
       {{"--help"},
        {"import BRAIN TEXTFILE...", "chat BRAIN [--save] [--transcript]", "stats BRAIN",
-        "dump BRAIN", "UTF-8", "Exit status"}},
+        "dump BRAIN", "UTF-8", "Exit status", "[--no-learn]", "words BRAIN", "search BRAIN TEXT",
+        "forget BRAIN WORD...", "delete-sentence BRAIN N...", "edit-sentence BRAIN N TEXT"}},
       {{"import", "--help"}, {"usage: boq-cli import BRAIN TEXTFILE...", "progress bar"}},
       {{"chat", "brain.boq", "--help"},
        {"usage: boq-cli chat", "--save", "U+", "U=", "A=", "A+", "K<TAB>"}},
       {{"stats", "--help"}, {"Parole: N", "Frasi: N", "Dim.: N"}},
       {{"dump", "--help"}, {"W<TAB>index<TAB>weight<TAB>word", "S<TAB>n<TAB>text"}},
+      {{"chat", "--help"}, {"--no-learn"}},
+      {{"words", "--help"},
+       {"usage: boq-cli words BRAIN", "W<TAB>index<TAB>weight<TAB>occurrences<TAB>word"}},
+      {{"search", "--help"}, {"usage: boq-cli search BRAIN TEXT", "S<TAB>n<TAB>text"}},
+      {{"forget", "--help"}, {"usage: boq-cli forget BRAIN WORD...", "--verbose"}},
+      {{"delete-sentence", "--help"}, {"usage: boq-cli delete-sentence BRAIN N..."}},
+      {{"edit-sentence", "--help"},
+       {"usage: boq-cli edit-sentence BRAIN N TEXT", "S<TAB>n<TAB>text",
+        "Frase gi\xC3\xA0 presente!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -216,7 +248,8 @@ TEST_F(CliTest, ImportGoesOnAfterAFileThatCannotBeRead) {
 // What the chat turn of the core shows for these lines on the brain in
 // brain_file, written as the transcript writes it.
 std::vector<std::string> ReferenceTranscript(const fs::path& brain_file,
-                                             const std::vector<std::string>& lines) {
+                                             const std::vector<std::string>& lines,
+                                             bool learn = true) {
   Brain brain;
   HeadlessDisplay display;
   ResetBrain(brain, display);
@@ -231,7 +264,7 @@ std::vector<std::string> ReferenceTranscript(const fs::path& brain_file,
     transcript.push_back(tag + "\t" + Cp1252ToUtf8(line.text));
     if (answer) transcript.push_back("K\t" + Cp1252ToUtf8(brain.Keyword));
   };
-  for (const std::string& line : lines) ChatTurn(brain, display, line);
+  for (const std::string& line : lines) ChatTurn(brain, display, line, learn);
   return transcript;
 }
 
@@ -290,6 +323,31 @@ TEST_F(CliTest, ChatTranscriptShowsEveryDialogueLineAndKeyword) {
   }
 }
 
+TEST_F(CliTest, ChatWithoutLearningAnswersAndAddsNoSentence) {
+  ImportSmallText();
+  const std::vector<std::string> sentences_before = SentenceLines("brain.boq");
+  // A new line said twice stays new: U+ both times.
+  const std::string input = "io sono contento\nciao, come stai?\nio sono contento\n\n";
+  const std::vector<std::string> typed = {"io sono contento", "ciao, come stai?",
+                                          "io sono contento", ""};
+  const std::vector<std::string> expected = ReferenceTranscript(Path("brain.boq"), typed, false);
+  ASSERT_GE(expected.size(), 7u);
+  EXPECT_EQ(expected[0], "U+\tIo sono contento. ");
+  EXPECT_EQ(expected[6], "U+\tIo sono contento. ");
+
+  const CliResult chat =
+      RunCli({"chat", "brain.boq", "--no-learn", "--transcript", "--save"}, input);
+  EXPECT_EQ(chat.exit_status, 0);
+  EXPECT_EQ(chat.err, "");
+  EXPECT_EQ(Lines(chat.out), expected);
+  // Saved, with the answers' lowered weights, and without the new line.
+  EXPECT_EQ(SentenceLines("brain.boq"), sentences_before);
+
+  const CliResult verbose = RunCli({"chat", "brain.boq", "--no-learn", "--verbose"}, "ciao\n");
+  EXPECT_EQ(verbose.exit_status, 0);
+  EXPECT_TRUE(verbose.err.ends_with("Apprendimento disattivato\n")) << verbose.err;
+}
+
 TEST_F(CliTest, ChatWithoutTranscriptPrintsOnlyTheDialogue) {
   ImportSmallText();
   const CliResult transcript = RunCli({"chat", "brain.boq", "--transcript"}, "ciao\n\n");
@@ -300,6 +358,175 @@ TEST_F(CliTest, ChatWithoutTranscriptPrintsOnlyTheDialogue) {
     if (line.rfind("K\t", 0) != 0) expected.push_back(line.substr(3));
   }
   EXPECT_EQ(Lines(plain.out), expected);
+}
+
+// Five sentences; "è" is not ASCII.
+constexpr const char* kFiveText =
+    "Il gatto dorme.\n"
+    "Il cane abbaia.\n"
+    "Il gatto mangia.\n"
+    "La casa \xC3\xA8 grande.\n"
+    "Piove sempre.\n";
+
+TEST_F(CliTest, BrainMaintenanceCommandsAndTheirErrors) {
+  WriteFile(Path("five.txt"), kFiveText);
+  ASSERT_EQ(RunCli({"import", "five.boq", "five.txt"}).exit_status, 0);
+  const std::string five = ReadFile(Path("five.boq"));
+  const std::string s1 = "S\t1\tIl gatto dorme.";
+  const std::string s2 = "S\t2\tIl cane abbaia.";
+  const std::string s3 = "S\t3\tIl gatto mangia.";
+  const std::string s4 = "S\t4\tLa casa \xC3\xA8 grande.";
+  const std::string s5 = "S\t5\tPiove sempre.";
+  const std::string unknown = "boq-cli: parola sconosciuta: ";
+  struct Case {
+    std::vector<std::string> args;  // on a fresh copy of five.boq named brain.boq
+    int exit_status;
+    std::string out;
+    std::string err;
+    // The dump's sentences afterwards; none when the file must be untouched.
+    std::optional<std::vector<std::string>> sentences;
+  };
+  const Case cases[] = {
+      {{"search", "brain.boq", "IL gatto"}, 0, s1 + "\n" + s3 + "\n", "", std::nullopt},
+      {{"search", "brain.boq", "il"}, 0, s1 + "\n" + s2 + "\n" + s3 + "\n", "", std::nullopt},
+      {{"search", "brain.boq", "\xC3\xA8 grande"}, 0, s4 + "\n", "", std::nullopt},
+      {{"search", "brain.boq", "gatto volante"}, 0, "", "", std::nullopt},
+      {{"search", "brain.boq", "dorme. il"}, 0, "", "", std::nullopt},
+      {{"search", "brain.boq", ""}, 0, "", "", std::nullopt},
+      {{"forget", "brain.boq", "gatto"},
+       0,
+       "",
+       "",
+       std::vector<std::string>{"S\t1\tIl cane abbaia.", "S\t2\tLa casa \xC3\xA8 grande.",
+                                "S\t3\tPiove sempre."}},
+      // Not as given, then in lower case; UTF-8 capitals too.
+      {{"forget", "brain.boq", "GATTO", "\xC3\x88"},
+       0,
+       "",
+       "",
+       std::vector<std::string>{"S\t1\tIl cane abbaia.", "S\t2\tPiove sempre."}},
+      {{"forget", "brain.boq", "casa", "nulla", "piove", "casa"},
+       1,
+       "",
+       unknown + "\"nulla\"\n" + unknown + "\"casa\"\n",
+       std::vector<std::string>{s1, s2, s3}},
+      {{"forget", "brain.boq", "nulla"}, 1, "", unknown + "\"nulla\"\n", std::nullopt},
+      {{"delete-sentence", "brain.boq", "5", "1", "5", "03"},
+       0,
+       "",
+       "",
+       std::vector<std::string>{"S\t1\tIl cane abbaia.", "S\t2\tLa casa \xC3\xA8 grande."}},
+      {{"delete-sentence", "brain.boq", "2", "6", "0"},
+       1,
+       "",
+       "boq-cli: frase inesistente: 6 (il vocabolario ha 5 frasi)\n"
+       "boq-cli: frase inesistente: 0 (il vocabolario ha 5 frasi)\n",
+       std::nullopt},
+      {{"delete-sentence", "brain.boq", "99999999999999999999"},
+       1,
+       "",
+       "boq-cli: frase inesistente: 99999999999999999999 (il vocabolario ha 5 frasi)\n",
+       std::nullopt},
+      {{"edit-sentence", "brain.boq", "2", "il cane dorme"},
+       0,
+       "S\t5\tIl cane dorme. \n",
+       "",
+       std::vector<std::string>{s1, "S\t2\tIl gatto mangia.", "S\t3\tLa casa \xC3\xA8 grande.",
+                                "S\t4\tPiove sempre.", "S\t5\tIl cane dorme. "}},
+      {{"edit-sentence", "brain.boq", "5", "la casa \xC3\xA8 bella"},
+       0,
+       "S\t5\tLa casa \xC3\xA8 bella. \n",
+       "",
+       std::vector<std::string>{s1, s2, s3, s4, "S\t5\tLa casa \xC3\xA8 bella. "}},
+      // Already a sentence: the old one goes all the same, and stderr says so.
+      {{"edit-sentence", "brain.boq", "2", "piove sempre."},
+       0,
+       "S\t4\tPiove sempre.\n",
+       "boq-cli: Frase gi\xC3\xA0 presente!\n",
+       std::vector<std::string>{s1, "S\t2\tIl gatto mangia.", "S\t3\tLa casa \xC3\xA8 grande.",
+                                "S\t4\tPiove sempre."}},
+      // The text the input box would propose, and the empty answer: no edit.
+      {{"edit-sentence", "brain.boq", "2", "Il cane abbaia."}, 0, s5 + "\n", "", std::nullopt},
+      {{"edit-sentence", "brain.boq", "2", ""}, 0, s5 + "\n", "", std::nullopt},
+      {{"edit-sentence", "brain.boq", "6", "ciao"},
+       1,
+       "",
+       "boq-cli: frase inesistente: 6 (il vocabolario ha 5 frasi)\n",
+       std::nullopt},
+      // A missing brain is the empty brain, and stays missing.
+      {{"words", "missing.boq"}, 0, "W\t1\t0\t0\t\n", "", std::nullopt},
+      {{"forget", "missing.boq", "ciao"}, 1, "", unknown + "\"ciao\"\n", std::nullopt},
+      {{"delete-sentence", "missing.boq", "1"},
+       1,
+       "",
+       "boq-cli: frase inesistente: 1 (il vocabolario ha 0 frasi)\n",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    WriteFile(Path("brain.boq"), five);
+    const CliResult run = RunCli(c.args);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    if (c.sentences) {
+      EXPECT_EQ(SentenceLines("brain.boq"), *c.sentences);
+    } else {
+      EXPECT_EQ(ReadFile(Path("brain.boq")), five);
+    }
+    EXPECT_FALSE(fs::exists(Path("missing.boq")));
+  }
+}
+
+TEST_F(CliTest, EditRefusedByAFullDictionaryChangesNothing) {
+  // Every code in use, so that saving keeps them all.
+  Brain brain;
+  HeadlessDisplay display;
+  ResetBrain(brain, display);
+  ASSERT_TRUE(LearnLine(brain, display, "il gatto dorme"));
+  std::string all;
+  for (int32_t i = brain.Dictionary().High() + 1; i <= kMaxWordIndex; ++i) {
+    all += EncodeWordCode(static_cast<WordCode>(brain.AppendWord("w" + std::to_string(i))));
+  }
+  brain.AppendSentence(all);
+  ASSERT_TRUE(fSave(brain, display, Path("full.boq")).ok());
+  const std::string full = ReadFile(Path("full.boq"));
+
+  const CliResult run = RunCli({"edit-sentence", "full.boq", "1", "il gatto parla"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "boq-cli: Dizionario pieno!\n");
+  EXPECT_EQ(ReadFile(Path("full.boq")), full);
+}
+
+TEST_F(CliTest, WordsShowWeightAndOccurrencesAndForgetDropsThem) {
+  WriteFile(Path("five.txt"), kFiveText);
+  ASSERT_EQ(RunCli({"import", "brain.boq", "five.txt"}).exit_status, 0);
+  const CliResult words = RunCli({"words", "brain.boq"});
+  EXPECT_EQ(words.exit_status, 0);
+  EXPECT_EQ(words.err, "");
+  // "il" stands in three sentences and "." ends all five; a learned word
+  // weighs (weight * (length + 1) + 1) after each sentence that raises it.
+  const std::vector<std::string> expected = {
+      "W\t1\t13\t3\til",     "W\t2\t7\t2\tgatto",     "W\t3\t1\t1\tdorme",   "W\t4\t31\t5\t.",
+      "W\t5\t1\t1\tcane",    "W\t6\t1\t1\tabbaia",    "W\t7\t1\t1\tmangia",  "W\t8\t1\t1\tla",
+      "W\t9\t1\t1\tcasa",    "W\t10\t1\t1\t\xC3\xA8", "W\t11\t1\t1\tgrande", "W\t12\t1\t1\tpiove",
+      "W\t13\t1\t1\tsempre",
+  };
+  EXPECT_EQ(Lines(words.out), expected);
+
+  // Forgetting "gatto" deletes its two sentences; saving drops the words
+  // nothing uses any more, and the last words take the freed codes.
+  ASSERT_EQ(RunCli({"forget", "brain.boq", "gatto"}).exit_status, 0);
+  const std::vector<std::string> after = Lines(RunCli({"words", "brain.boq"}).out);
+  ASSERT_EQ(after.size(), 10u);
+  for (const std::string& line : after) {
+    EXPECT_EQ(line.find("gatto"), std::string::npos) << line;
+    EXPECT_EQ(line.find("dorme"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\t0\t"), std::string::npos) << "unused: " << line;
+  }
 }
 
 TEST_F(CliTest, MissingBrainIsTheEmptyBrain) {
@@ -337,6 +564,11 @@ TEST_F(CliTest, DamagedBrainIsReportedAndLeftUntouched) {
       {"dump", "damaged.boq"},
       {"chat", "damaged.boq", "--save", "--transcript"},
       {"import", "damaged.boq", "small.txt"},
+      {"words", "damaged.boq"},
+      {"search", "damaged.boq", "ciao"},
+      {"forget", "damaged.boq", "ciao"},
+      {"delete-sentence", "damaged.boq", "1"},
+      {"edit-sentence", "damaged.boq", "1", "ciao"},
   };
   for (const Damage& d : damages) {
     WriteFile(Path("damaged.boq"), d.bytes);

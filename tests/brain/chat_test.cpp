@@ -9,6 +9,8 @@
 #include "brain/learning.h"
 #include "test_codes.h"
 #include "brain/tokenizer.h"
+#include "brain/answer.h"
+#include "brain/code_text.h"
 
 using namespace boq;
 
@@ -216,5 +218,41 @@ TEST(ChatTurn, HundredsOfTurnsOnDegenerateBrains) {
     }
     // Only the empty brain's first answer complains.
     for (const auto& m : display.messages) EXPECT_EQ(m.text, "Vocabolario vuoto!");
+  }
+}
+
+TEST(ChatTurn, UnlearnedTurnShowsTheLineAndAnswersAsANormalTurnWithoutLearning) {
+  for (const char* line : {"il gatto nero dorme.", "un cane bianco", ""}) {
+    SCOPED_TRACE(line);
+    HeadlessDisplay display;
+    Brain brain;
+    ResetBrain(brain, display);
+    LearnLine(brain, display, "il gatto nero dorme.");
+    LearnLine(brain, display, "un cane nero dorme. e sogna.");
+    // The same turn with the learning left out by hand: the line is only
+    // tokenized (its new words enter the Dictionary), then the answer.
+    Brain expected = brain;
+    HeadlessDisplay expected_display;
+    std::string text = line;
+    if (!text.empty()) {
+      Normalize(expected_display, text);
+      ASSERT_TRUE(TextToCodeString(expected, expected_display, text).has_value());
+    }
+    Answer(expected, expected_display);
+    const std::string vocabulary = brain.Vocabulary();
+
+    ChatTurn(brain, display, line, false);
+    EXPECT_EQ(brain.Vocabulary(), vocabulary);
+    EXPECT_EQ(brain.Dictionary(), expected.Dictionary());
+    EXPECT_EQ(brain.History(1).Items(), expected.History(1).Items());
+    EXPECT_EQ(brain.Keyword, expected.Keyword);
+    ASSERT_EQ(display.dialogue.size(), std::string(line).empty() ? 1u : 2u);
+    if (!text.empty()) {
+      EXPECT_EQ(display.dialogue[0].text, text);
+      EXPECT_EQ(display.dialogue[0].colour,
+                text == "Il gatto nero dorme." ? kUserKnownColour : kUserNewColour);
+    }
+    EXPECT_EQ(display.dialogue.back().text, expected_display.dialogue.back().text);
+    EXPECT_EQ(display.GetStatus(), kLearningOff);
   }
 }

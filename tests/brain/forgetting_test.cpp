@@ -6,6 +6,11 @@
 #include "brain/learning.h"
 #include "test_codes.h"
 #include "brain/code_text.h"
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brain/tokenizer.h"
 
 using namespace boq;
 
@@ -204,5 +209,104 @@ TEST(Destroy, EndsWhenThePointersAreOutOfStep) {
   stale[3] = 3;
   brain.SetSentencePointers(stale);
   Destroy(brain, display, Codes({2}));  // must return
+  EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+TEST(FindDictionaryWord, TakesTheWordAsTheDictionarySpellsIt) {
+  HeadlessDisplay display;
+  Brain brain = Learned(display, {"ciao mondo"});
+  const int32_t roma = brain.AppendWord("Roma");  // as an older file may hold it
+  const int32_t words = brain.Dictionary().Count();
+  struct Case {
+    std::string word;
+    std::optional<WordCode> code;
+  };
+  const Case cases[] = {
+      {"ciao", 1},
+      {"mondo", 2},
+      {"Roma", static_cast<WordCode>(roma)},
+      {"roma", std::nullopt},
+      {"Ciao", std::nullopt},
+      {"pizza", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(FindDictionaryWord(brain, c.word), c.code);
+  }
+  EXPECT_EQ(brain.Dictionary().Count(), words);
+  // The empty brain's single entry is the empty word.
+  Brain empty;
+  ResetBrain(empty, display);
+  EXPECT_EQ(FindDictionaryWord(empty, ""), std::optional<WordCode>(1));
+}
+
+TEST(WordOccurrences, CountsTheCodeOnlyAtCodeBoundaries) {
+  // Codes 5 and 1 side by side spell code 256 across their border.
+  const Brain brain = Numbered(256, {Codes({5, 1, 5}), Codes({256, 2, 256}), Codes({2, 2})});
+  for (int w = 1; w <= 256; ++w) {
+    SCOPED_TRACE(w);
+    const CodeString code = EncodeWordCode(static_cast<WordCode>(w));
+    EXPECT_EQ(WordOccurrences(brain, static_cast<WordCode>(w)),
+              CountAligned(code, brain.Vocabulary()));
+  }
+  EXPECT_EQ(WordOccurrences(brain, 256), 2);
+  EXPECT_EQ(WordOccurrences(brain, 2), 3);
+}
+
+TEST(DeleteWordAndSentences, DeletesTheSentencesThatHoldTheWordThenTheWord) {
+  struct Case {
+    const char* word;
+    std::vector<std::string> left;
+    bool word_deleted_status;
+  };
+  const Case cases[] = {
+      {"ciao", {" piove", " il gatto dorme"}, true},
+      {"gatto", {" ciao mondo", " ciao a tutti", " piove", " dico ciao"}, true},
+      // In no sentence: deleted on its own, without the closing status.
+      {"solitario",
+       {" ciao mondo", " ciao a tutti", " piove", " dico ciao", " il gatto dorme"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    HeadlessDisplay display;
+    Brain brain =
+        Learned(display, {"ciao mondo", "ciao a tutti", "piove", "dico ciao", "il gatto dorme"});
+    ASSERT_TRUE(TextToCodeString(brain, display, "solitario").has_value());
+    const std::optional<WordCode> code = FindDictionaryWord(brain, c.word);
+    ASSERT_TRUE(code.has_value());
+    const int32_t words = brain.Dictionary().Count();
+    display.keep_status_log = true;
+
+    EXPECT_TRUE(DeleteWordAndSentences(brain, display, *code));
+    EXPECT_EQ(Texts(brain), c.left);
+    EXPECT_FALSE(FindDictionaryWord(brain, c.word).has_value());
+    EXPECT_EQ(brain.Dictionary().Count(), words - 1);
+    EXPECT_EQ(display.GetStatus() == kWordDeleted, c.word_deleted_status);
+    EXPECT_TRUE(display.messages.empty());
+    EXPECT_EQ(display.BusyCounter(), 0);
+  }
+}
+
+TEST(DeleteWordAndSentences, WordOfCodeZeroKeepsItsSentences) {
+  // A Dictionary from 0, as an older file may have: Destroy leaves the
+  // sentences of code 0 alone, so DeleteWord refuses the word.
+  BoundedArray<DictEntry> dictionary(0, 1);
+  dictionary[0] = {"zero", 1};
+  dictionary[1] = {"uno", 1};
+  BoundedArray<int32_t> pointers(1, 1);
+  pointers[1] = 3;
+  Brain brain;
+  brain.ReplaceTables(dictionary, pointers, kMark + Codes({0, 1}) + kMark);
+  const std::string vocabulary = brain.Vocabulary();
+  HeadlessDisplay display;
+  EXPECT_FALSE(DeleteWordAndSentences(brain, display, 0));
+  EXPECT_EQ(brain.Vocabulary(), vocabulary);
+  EXPECT_EQ(brain.Dictionary(), dictionary);
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_EQ(display.messages[0].text,
+            "Non posso cancellare \"zero\", ricorre 1 volte nel vocabolario!");
+  EXPECT_NE(display.GetStatus(), kWordDeleted);
   EXPECT_EQ(display.BusyCounter(), 0);
 }

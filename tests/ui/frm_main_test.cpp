@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "brain/brain.h"
+#include "brain/chat.h"
 #include "brain/code_string.h"
 #include "headless_display.h"
 #include "brain/learning.h"
@@ -208,6 +210,7 @@ class FrmMainTest : public QObject {
   void EditShortcutsWinOverTheInputLine();
   void ToolbarButtonsRunTheirCommands();
   void ViewItemsToggleTheBars();
+  void LearningItemSwitchesLearningAndIsKeptInTheSettings();
   void AboutBoxClosesAndReportsMissingSystemInfo();
 
  private:
@@ -867,6 +870,61 @@ void FrmMainTest::ViewItemsToggleTheBars() {
   QVERIFY(toolbar_item->isChecked() && toolbar->isVisible());
   window.answers.push_back(MessageResult::kNo);
   window.close();
+}
+
+void FrmMainTest::LearningItemSwitchesLearningAndIsKeptInTheSettings() {
+  Brain brain = TaughtBrain();
+  const int32_t sentences = SentenceCount(brain);
+  {
+    ScriptedMain window(brain);
+    QAction* item = Action(window, "mnuViewLearning");
+    QVERIFY(item);
+    const QMenu* view = window.findChild<QMenu*>(QStringLiteral("mnuView"));
+    QCOMPARE(view->actions().last(), item);
+    QCOMPARE(item->text(), QStringLiteral("&Apprendimento"));
+    QVERIFY(item->isCheckable() && item->isChecked());
+
+    Type(window, QStringLiteral("Domani piove sul mare."));
+    QCOMPARE(SentenceCount(brain), sentences + 1);
+    QVERIFY(window.GetStatus() != kLearningOff);
+
+    // Unchecked: the line is shown and answered, but not learned.
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    Type(window, QStringLiteral("Il mare \xE8 calmo."));
+    QCOMPARE(SentenceCount(brain), sentences + 1);
+    const std::vector<std::string> lines = DialogueLines(window);
+    QCOMPARE(lines.size(), size_t{4});
+    QCOMPARE(lines[2], Normalized("Il mare \xE8 calmo."));
+    QCOMPARE(LineColours(window, 2).front(), kUserNewColour);
+    QCOMPARE(window.GetStatus(), std::string(kLearningOff));
+    // The panel takes the last text once events run.
+    QTRY_COMPARE(window.findChild<QLabel*>(QStringLiteral("StatusPanel"))->text(),
+                 QString::fromLatin1(kLearningOff));
+
+    window.answers.push_back(MessageResult::kNo);
+    QVERIFY(window.close());
+    QCOMPARE(SettingText(Setting::kApprendimento), QStringLiteral("0"));
+  }
+  // The next window starts unchecked, until it is checked again.
+  {
+    ScriptedMain window(brain);
+    QAction* item = Action(window, "mnuViewLearning");
+    QVERIFY(!item->isChecked());
+    Type(window, QStringLiteral("Il mare \xE8 calmo."));
+    QCOMPARE(SentenceCount(brain), sentences + 1);
+    item->trigger();
+    Type(window, QStringLiteral("Il mare \xE8 calmo."));
+    QCOMPARE(SentenceCount(brain), sentences + 2);
+    window.answers.push_back(MessageResult::kNo);
+    QVERIFY(window.close());
+    QCOMPARE(SettingText(Setting::kApprendimento), QStringLiteral("1"));
+  }
+  // A stored value that is not a number gives the default: checked.
+  QSettings(QStringLiteral("BOQ"), QStringLiteral("BOQ"))
+      .setValue(SettingPath(Setting::kApprendimento), QStringLiteral("no"));
+  ScriptedMain window(brain);
+  QVERIFY(Action(window, "mnuViewLearning")->isChecked());
 }
 
 void FrmMainTest::AboutBoxClosesAndReportsMissingSystemInfo() {
