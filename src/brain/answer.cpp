@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "brain/code_text.h"
 #include "brain/display.h"
 #include "brain/failure.h"
 #include "brain/learning.h"
-#include "brain/code_text.h"
 #include "brain/tokenizer.h"
 
 namespace boq {
@@ -340,7 +340,7 @@ CodeString xBuildAnswer(Brain& brain, Display& display) {
       // which every forward phase overruns.
       CodeString nested;
       step([&] { nested = xBuildAnswer(brain, display); });
-        return nested;
+      return nested;
     }
   }
   return s.substr(2);

@@ -42,7 +42,8 @@ void Brain::RebuildIndexes(std::vector<uint32_t> hashes, std::optional<Vocabular
   }
   has_repeated_words_ = !word_index_.InsertAll(tables_.Dictionary, hashes);
   top_weights_.resize(static_cast<size_t>(tables_.Dictionary.Count()));
-  for (int32_t i = tables_.Dictionary.Low(); i <= tables_.Dictionary.High(); ++i) RefreshTopWeight(i);
+  for (int32_t i = tables_.Dictionary.Low(); i <= tables_.Dictionary.High(); ++i)
+    RefreshTopWeight(i);
   cache_.Reset(tables_.Dictionary.Low(), tables_.Dictionary.High());
 }
 
@@ -79,7 +80,8 @@ bool Brain::VocabularyContains(std::string_view find) const {
 }
 
 bool Brain::IsDictionaryEmpty() const {
-  return tables_.Dictionary.Count() == 1 && tables_.Dictionary[tables_.Dictionary.Low()].Word.empty();
+  return tables_.Dictionary.Count() == 1 &&
+         tables_.Dictionary[tables_.Dictionary.Low()].Word.empty();
 }
 
 bool Brain::FindWord(std::string_view word, int32_t& index) const {
@@ -155,7 +157,8 @@ void Brain::MoveLastWordOver(int32_t w) {
 
 void Brain::AppendSentence(const CodeString& c) {
   const auto p = static_cast<int32_t>(tables_.Vocabulary.size() + 1);
-  const bool reset_state = tables_.SentencePointers.Count() == 1 && tables_.SentencePointers[tables_.SentencePointers.Low()] == 0;
+  const bool reset_state = tables_.SentencePointers.Count() == 1 &&
+                           tables_.SentencePointers[tables_.SentencePointers.Low()] == 0;
   if (!reset_state) tables_.SentencePointers.PushBack(0);
   tables_.SentencePointers[tables_.SentencePointers.High()] = p;
   const size_t old_size = tables_.Vocabulary.size();

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "brain/answer.h"
+#include "brain/code_text.h"
 #include "brain/display.h"
 #include "brain/learning.h"
-#include "brain/code_text.h"
 
 namespace boq {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "brain/display.h"
 #include "brain/code_text.h"
+#include "brain/display.h"
 
 namespace boq {
 

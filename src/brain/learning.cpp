@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "brain/code_text.h"
 #include "brain/display.h"
 #include "brain/failure.h"
-#include "brain/code_text.h"
 #include "brain/swapper.h"
 #include "brain/tokenizer.h"
 #include "text/cp1252.h"

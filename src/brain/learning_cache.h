@@ -57,9 +57,7 @@ class LearningCache {
     Kept first_code;
     Kept raise_target;
     Kept& Of(Code what) { return what == Code::kFirstCode ? first_code : raise_target; }
-    const Kept& Of(Code what) const {
-      return what == Code::kFirstCode ? first_code : raise_target;
-    }
+    const Kept& Of(Code what) const { return what == Code::kFirstCode ? first_code : raise_target; }
   };
   // The slot of index, made with all the others on first use.
   Slot& Made(int32_t index);

@@ -6,7 +6,9 @@
 
 namespace boq {
 
-void BuildSwapTable(Brain& brain) { brain.SetSwapTable(SwapTable::ForLanguage(brain.LanguageCode)); }
+void BuildSwapTable(Brain& brain) {
+  brain.SetSwapTable(SwapTable::ForLanguage(brain.LanguageCode));
+}
 
 void AddSwapPair(Brain& brain, std::string_view a, std::string_view b) {
   SwapTable table = brain.SwapTable();

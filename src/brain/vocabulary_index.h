@@ -1,8 +1,11 @@
-// Indexes kept beside the Vocabulary, so that lookups need no scan of it:
-// for every 16-bit code the sorted offsets where it stands on a code boundary,
-// and for every two-byte window at an odd offset (the high byte of one code
-// with the low byte of the next) whether it occurs. They are never in place
-// of the Vocabulary: every result equals a plain search of it.
+// The position index kept beside the Vocabulary, so that lookups need no scan
+// of it.
+//
+// Invariant: it holds, for every 16-bit code, the sorted even offsets where the
+// code stands in the Vocabulary, and for every two-byte window at an odd
+// offset (the high byte of one code with the low byte of the next) whether it
+// occurs. Brain keeps it so through the few mutators that change the
+// Vocabulary; every result equals a plain search of the Vocabulary.
 //
 // Lookups only ask whether an odd window occurs, and while text is only
 // added a flag per window answers that. How often each occurs is needed once

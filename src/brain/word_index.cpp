@@ -134,5 +134,4 @@ void WordIndex::Rename(const BoundedArray<DictEntry>& dictionary, int32_t from, 
   slot = MakeSlot(slot, to);
 }
 
-
 }  // namespace boq

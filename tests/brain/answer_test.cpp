@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include <algorithm>
+#include <deque>
 #include <functional>
 
-#include "brain/failure.h"
-#include "headless_display.h"
-#include "brain/learning.h"
-#include "test_codes.h"
 #include "brain/code_text.h"
+#include "brain/failure.h"
+#include "brain/learning.h"
+#include "headless_display.h"
+#include "test_codes.h"
 
 using namespace boq;
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "headless_display.h"
-#include "brain/learning.h"
-#include "test_codes.h"
-#include "brain/tokenizer.h"
 #include "brain/answer.h"
 #include "brain/code_text.h"
+#include "brain/learning.h"
+#include "brain/tokenizer.h"
+#include "headless_display.h"
+#include "test_codes.h"
 
 using namespace boq;
 

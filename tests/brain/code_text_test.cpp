@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "headless_display.h"
 #include "brain/tokenizer.h"
+#include "headless_display.h"
 
 using namespace boq;
 

@@ -13,17 +13,17 @@
 
 #include "brain/answer.h"
 #include "brain/chat.h"
+#include "brain/code_text.h"
 #include "brain/forgetting.h"
-#include "headless_display.h"
 #include "brain/learning.h"
+#include "brain/swapper.h"
+#include "brain/tokenizer.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
+#include "headless_display.h"
 #include "reference/literal.h"
 #include "reference/literal_conversion.h"
 #include "text/cp1252.h"
-#include "brain/code_text.h"
-#include "brain/swapper.h"
-#include "brain/tokenizer.h"
 
 using namespace boq;
 

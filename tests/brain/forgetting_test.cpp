@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "headless_display.h"
-#include "brain/learning.h"
-#include "test_codes.h"
-#include "brain/code_text.h"
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "brain/code_text.h"
+#include "brain/learning.h"
 #include "brain/tokenizer.h"
+#include "headless_display.h"
+#include "test_codes.h"
 
 using namespace boq;
 

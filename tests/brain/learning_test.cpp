@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "brain/tokenizer.h"
 #include "headless_display.h"
 #include "test_codes.h"
-#include "brain/tokenizer.h"
 
 using namespace boq;
 

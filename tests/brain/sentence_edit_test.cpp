@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "brain/forgetting.h"
-#include "headless_display.h"
-#include "brain/learning.h"
 #include "brain/code_text.h"
+#include "brain/forgetting.h"
+#include "brain/learning.h"
+#include "headless_display.h"
 
 using namespace boq;
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 using namespace boq;
 
 TEST(Normalize, PutsTextIntoHouseStyle) {
