@@ -20,7 +20,9 @@
 #include "brain/chat.h"
 #include "brain/display.h"
 #include "brain/status.h"
+#include "build_info.h"
 #include "files/import.h"
+#include "files/starter_brain.h"
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
 #include "text/normalize.h"
@@ -37,10 +39,11 @@ constexpr const char* kProgram = "boq-cli";
 
 constexpr const char* kUsage =
     "usage: boq-cli import BRAIN TEXTFILE...\n"
-    "       boq-cli chat BRAIN [--save] [--transcript]\n"
+    "       boq-cli chat [BRAIN] [--save] [--transcript]\n"
     "       boq-cli stats BRAIN\n"
     "       boq-cli dump BRAIN\n"
-    "       boq-cli [COMMAND] --help\n";
+    "       boq-cli [COMMAND] --help\n"
+    "       boq-cli --version\n";
 
 constexpr const char* kHelp =
     "boq-cli: the BOQ brain in the terminal.\n"
@@ -51,13 +54,15 @@ constexpr const char* kHelp =
     "\n"
     "Commands:\n"
     "  import BRAIN TEXTFILE...            learn the sentences of text files, save BRAIN\n"
-    "  chat BRAIN [--save] [--transcript]  one chat turn per line of standard input\n"
+    "  chat [BRAIN] [--save] [--transcript]\n"
+    "                                      one chat turn per line of standard input\n"
     "  stats BRAIN                         Parole / Frasi / Dim.\n"
     "  dump BRAIN                          dictionary and sentences\n"
     "\n"
     "Options:\n"
     "  --verbose   also print the program's status texts on standard error\n"
     "  --help      this text; \"boq-cli COMMAND --help\" explains one command\n"
+    "  --version   the version of boq-cli\n"
     "  --          what follows is a file name, even if it starts with \"-\"\n"
     "\n"
     "BRAIN is opened when it exists, in the current or an older layout; a missing\n"
@@ -98,7 +103,7 @@ constexpr const char* kImportHelp =
     "  --verbose   also print the program's status texts on standard error\n";
 
 constexpr const char* kChatHelp =
-    "usage: boq-cli chat BRAIN [--save] [--transcript]\n"
+    "usage: boq-cli chat [BRAIN] [--save] [--transcript]\n"
     "\n"
     "Chats with the brain in BRAIN: every line of standard input is one press of OK\n"
     "in the desktop program, an empty line included. The line is put into house\n"
@@ -110,6 +115,11 @@ constexpr const char* kChatHelp =
     "in the normal colour when it is new; the answer dark blue when it is a learned\n"
     "sentence, light blue when it is new; its keyword red. Ctrl+D (or Ctrl+C between\n"
     "turns) ends the chat. Otherwise only the dialogue lines are printed.\n"
+    "\n"
+    "Without BRAIN the chat is with the user's own brain, THINK.BOQ in the data\n"
+    "folder ~/.local/share/BOQ (or $XDG_DATA_HOME/BOQ), the brain that the desktop\n"
+    "program opens on its first start. When it is not there yet, the starter brain\n"
+    "that comes with BOQ is copied there first.\n"
     "\n"
     "Options:\n"
     "  --save        save the brain to BRAIN at the end of input\n"
@@ -147,7 +157,7 @@ struct CommandInfo {
 
 constexpr CommandInfo kCommands[] = {
     {"import", kImportHelp, 2, SIZE_MAX, false},
-    {"chat", kChatHelp, 1, 1, true},
+    {"chat", kChatHelp, 0, 1, true},
     {"stats", kStatsHelp, 1, 1, false},
     {"dump", kDumpHelp, 1, 1, false},
 };
@@ -325,6 +335,26 @@ bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
   const Status opened = OpenVocabulary(brain, display, path);
   display.ReportUnshown(opened, shown);
   return opened.ok();
+}
+
+// The brain of a chat without BRAIN: THINK.BOQ of the user's data folder, with
+// the starter brain copied there on first use, as the desktop program does.
+bool ProvideUserBrain(TerminalDisplay& display, fs::path& path) {
+  const fs::path folder = UserDataFolder();
+  if (folder.empty()) {
+    display.ReportError("no data folder (HOME is not set): name the BRAIN");
+    return false;
+  }
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  std::vector<fs::path> starters;
+  if (!error) starters = StarterBrainPlaces(program.parent_path());
+  const Status provided = ProvideStarterBrain(folder, starters, path);
+  if (!provided.ok()) {
+    display.ShowMessage(provided.message(), kAppTitle, MessageIcon::kCritical, MessageButtons::kOk);
+    return false;
+  }
+  return true;
 }
 
 // The Salva command on BRAIN: compaction, then the safe write.
@@ -509,7 +539,12 @@ bool WantsColour() {
 int RunChat(const Call& call) {
   Brain brain;
   TerminalDisplay display(call.verbose);
-  const fs::path brain_path = call.operands[0];
+  fs::path brain_path;
+  if (call.operands.empty()) {
+    if (!ProvideUserBrain(display, brain_path)) return kExitFailure;
+  } else {
+    brain_path = call.operands[0];
+  }
   if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
 
   const bool interactive = IsTerminal(stdin);
@@ -593,6 +628,9 @@ int ParseCall(int argc, char** argv, Call& call) {
         options_done = true;
       } else if (arg == "--help" || arg == "-h") {
         help = true;
+      } else if (arg == "--version") {
+        Write(stdout, "boq-cli " BOQ_VERSION "\n");
+        return kExitOk;
       } else if (arg == "--verbose") {
         call.verbose = true;
       } else if (arg == "--save") {

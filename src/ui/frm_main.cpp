@@ -478,6 +478,7 @@ void frmMain::ReadSettings() {
   current_file_ =
       settings.value(SettingPath(Setting::kVocabolario), SettingDefault(Setting::kVocabolario))
           .toString();
+  vocabulary_in_settings_ = settings.contains(SettingPath(Setting::kVocabolario));
 }
 
 void frmMain::WriteSettings() {
@@ -914,6 +915,13 @@ void frmMain::Form_Activate() {
   activated_ = true;
   RunCommand([this] {
     ResetBrain(brain_, *this);
+    if (!start_file_.isEmpty() && OpenVocabulary(brain_, *this, ToPath(start_file_)).ok()) {
+      current_file_ = start_file_;
+      return;
+    }
+    if (!vocabulary_in_settings_) {
+      current_file_ = FirstStartVocabulary(current_file_, first_start_, *this);
+    }
     if (!current_file_.isEmpty() && FileExists(ToPath(current_file_))) {
       fLoad(brain_, *this, ToPath(current_file_));
     } else {

@@ -117,7 +117,6 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExit2) {
       {},
       {"frobnicate", "brain.boq"},
       {"import", "brain.boq"},
-      {"chat"},
       {"chat", "brain.boq", "other.boq"},
       {"stats", "brain.boq", "--save"},
       {"dump", "--transcript", "brain.boq"},
@@ -144,7 +143,7 @@ TEST_F(CliTest, HelpExplainsTheProgramAndEachCommand) {
   };
   const Case cases[] = {
       {{"--help"},
-       {"import BRAIN TEXTFILE...", "chat BRAIN [--save] [--transcript]", "stats BRAIN",
+       {"import BRAIN TEXTFILE...", "chat [BRAIN] [--save] [--transcript]", "stats BRAIN",
         "dump BRAIN", "UTF-8", "Exit status"}},
       {{"import", "--help"}, {"usage: boq-cli import BRAIN TEXTFILE...", "progress bar"}},
       {{"chat", "brain.boq", "--help"},
