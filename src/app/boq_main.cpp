@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "brain/brain.h"
+#include "build_info.h"
 #include "ui/command_line.h"
 #include "ui/frm_about.h"
 #include "ui/frm_main.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("BOQ"));
   QApplication::setOrganizationName(QStringLiteral("BOQ"));
   QApplication::setApplicationVersion(VersionText());
+  QApplication::setDesktopFileName(QStringLiteral(BOQ_APP_ID));
   QApplication::setWindowIcon(ProgramIcon());
   // Toolbar images come from the desktop's icon theme; without a desktop, from
   // Adwaita when it is installed, else from the style's own pictures.

@@ -78,9 +78,9 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done, 1 failed (standard error says why), 2 wrong call.\n"
     "\n"
-    "Example:\n"
-    "  boq-cli import THINK.BOQ storie.txt\n"
-    "  boq-cli chat THINK.BOQ --save\n";
+    "Examples:\n"
+    "  boq-cli import THINK.BOQ storie.txt  learn the sentences of storie.txt\n"
+    "  boq-cli chat THINK.BOQ --save        chat, and keep what BOQ learned\n";
 
 constexpr const char* kImportHelp =
     "usage: boq-cli import BRAIN TEXTFILE...\n"

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kHelpText =
     "Uso: boq [OPZIONE]... [FILE.boq]\n"
+    "\n"
     "BOQ, un programma che impara a conversare in italiano.\n"
     "\n"
     "Si scrive una frase e si preme Invio: BOQ la mostra, la impara e risponde con\n"
