@@ -65,10 +65,10 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
     if (unknown.isEmpty()) {
       request.text = WrongCall(parser.errorText());
     } else {
-      const QString dashes = unknown.constFirst().size() == 1 ? QStringLiteral("-")
-                                                              : QStringLiteral("--");
-      request.text = WrongCall(QStringLiteral("opzione sconosciuta: ") + dashes +
-                               unknown.constFirst());
+      const QString dashes =
+          unknown.constFirst().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+      request.text =
+          WrongCall(QStringLiteral("opzione sconosciuta: ") + dashes + unknown.constFirst());
     }
     return request;
   }

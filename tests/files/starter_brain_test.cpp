@@ -43,8 +43,8 @@ TEST(ProvideStarterBrain, CopiesTheFirstStarterThatExistsIntoANewFolder) {
   const fs::path data = dir / "home" / ".local" / "share" / "BOQ";
 
   fs::path brain;
-  const Status status =
-      ProvideStarterBrain(data, {dir / "missing.boq", dir / "second.boq", dir / "third.boq"}, brain);
+  const Status status = ProvideStarterBrain(
+      data, {dir / "missing.boq", dir / "second.boq", dir / "third.boq"}, brain);
 
   ASSERT_TRUE(status.ok()) << status.message();
   EXPECT_EQ(brain, data / "THINK.BOQ");

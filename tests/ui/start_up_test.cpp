@@ -122,16 +122,16 @@ void StartUpTest::CommandLine_data() {
   QTest::addColumn<QString>("text");
   using Action = StartRequest::Action;
   QTest::newRow("nothing") << QStringList{} << int(Action::kRun) << QString() << QString();
-  QTest::newRow("relative file") << QStringList{"mio.boq"} << int(Action::kRun)
-                                 << "mio.boq" << QString();
+  QTest::newRow("relative file") << QStringList{"mio.boq"} << int(Action::kRun) << "mio.boq"
+                                 << QString();
   QTest::newRow("absolute file") << QStringList{"/dati/THINK.BOQ"} << int(Action::kRun)
                                  << "/dati/THINK.BOQ" << QString();
   QTest::newRow("file after --") << QStringList{"--", "-strano.boq"} << int(Action::kRun)
                                  << "-strano.boq" << QString();
   QTest::newRow("--help") << QStringList{"--help"} << int(Action::kHelp) << QString()
                           << "Uso: boq [OPZIONE]... [FILE.boq]";
-  QTest::newRow("-h with a file") << QStringList{"mio.boq", "-h"} << int(Action::kHelp)
-                                  << QString() << "mostra la versione ed esce";
+  QTest::newRow("-h with a file") << QStringList{"mio.boq", "-h"} << int(Action::kHelp) << QString()
+                                  << "mostra la versione ed esce";
   QTest::newRow("--version") << QStringList{"--version"} << int(Action::kVersion) << QString()
                              << "boq " BOQ_VERSION "\n";
   QTest::newRow("-v") << QStringList{"-v"} << int(Action::kVersion) << QString()
