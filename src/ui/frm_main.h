@@ -120,8 +120,10 @@ class frmMain : public QMainWindow, public Display {
   void mnuFilePageSetup_Click();
   void mnuViewOptions_Click();
   void mnuHelpAbout_Click();
-  // First activation: reset the brain, then load CurrentFile if it exists,
-  // else let the user choose a file with Apri. Later calls do nothing.
+  // First activation: reset the brain, then open the file given to
+  // OpenAtStart, else load CurrentFile if it exists (on a first start the
+  // starter brain, see SetFirstStart), else let the user choose a file with
+  // Apri. Later calls do nothing.
   void Form_Activate();
   // Start-up opens file as Apri does, and it becomes the current file; a file
   // that does not load is reported and start-up goes on as without it. Set
