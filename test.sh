@@ -5,13 +5,16 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 source "$top/scripts/deps.sh"
-boq_install_packages "${BOQ_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
+boq_install_packages "${BOQ_BUILD_PACKAGES[@]}" "${BOQ_TEST_PACKAGES[@]}" clang libclang-rt-14-dev
 jobs=$(nproc)
 
 echo "== build and test"
 cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
 cmake --build "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
+
+echo "== install, Debian package, desktop files and manual pages"
+"$top/scripts/check_install.sh" "$top/build"
 
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$top" -B "$top/build-asan" -G Ninja -DBOQ_SANITIZE=ON -DBOQ_WITH_QT=OFF \

@@ -19,3 +19,10 @@ boq_install_packages() {
 # qt6-translations-l10n puts Qt's own dialogs (files, printing) into Italian.
 BOQ_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev qt6-base-dev
   libgl-dev adwaita-icon-theme libqt6svg6 qt6-translations-l10n fonts-liberation2)
+
+# The install check of test.sh (scripts/check_install.sh): manual pages,
+# desktop and AppStream validators, the file-type database and its lookup,
+# the bash completion, the Debian package (dpkg-shlibdeps needs file) and
+# lintian.
+BOQ_TEST_PACKAGES=(help2man desktop-file-utils appstream shared-mime-info xdg-utils
+  libfile-mimeinfo-perl man-db bash-completion dpkg-dev file lintian)

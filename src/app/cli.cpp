@@ -24,7 +24,9 @@
 #include "brain/forgetting.h"
 #include "brain/sentence_edit.h"
 #include "brain/status.h"
+#include "build_info.h"
 #include "files/import.h"
+#include "files/starter_brain.h"
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
 #include "brain/code_text.h"
@@ -43,7 +45,7 @@ constexpr const char* kProgram = "boq-cli";
 
 constexpr const char* kUsage =
     "usage: boq-cli import BRAIN TEXTFILE...\n"
-    "       boq-cli chat BRAIN [--save] [--transcript] [--no-learn]\n"
+    "       boq-cli chat [BRAIN] [--save] [--transcript] [--no-learn]\n"
     "       boq-cli stats BRAIN\n"
     "       boq-cli dump BRAIN\n"
     "       boq-cli words BRAIN\n"
@@ -51,7 +53,8 @@ constexpr const char* kUsage =
     "       boq-cli forget BRAIN WORD...\n"
     "       boq-cli delete-sentence BRAIN N...\n"
     "       boq-cli edit-sentence BRAIN N TEXT\n"
-    "       boq-cli [COMMAND] --help\n";
+    "       boq-cli [COMMAND] --help\n"
+    "       boq-cli --version\n";
 
 constexpr const char* kHelp =
     "boq-cli: the BOQ brain in the terminal.\n"
@@ -61,16 +64,16 @@ constexpr const char* kHelp =
     "the same file the desktop program opens and saves.\n"
     "\n"
     "Commands:\n"
-    "  import BRAIN TEXTFILE...    learn the sentences of text files, save BRAIN\n"
-    "  chat BRAIN [--save] [--transcript] [--no-learn]\n"
-    "                              one chat turn per line of standard input\n"
-    "  stats BRAIN                 Parole / Frasi / Dim.\n"
-    "  dump BRAIN                  dictionary and sentences\n"
-    "  words BRAIN                 every word with its weight and occurrences\n"
-    "  search BRAIN TEXT           the sentences that hold TEXT\n"
-    "  forget BRAIN WORD...        delete words and every sentence that holds them\n"
-    "  delete-sentence BRAIN N...  delete sentences by their numbers\n"
-    "  edit-sentence BRAIN N TEXT  replace sentence N by TEXT, learned at the end\n"
+    "  import BRAIN TEXTFILE...            learn the sentences of text files, save BRAIN\n"
+    "  chat [BRAIN] [--save] [--transcript] [--no-learn]\n"
+    "                                      one chat turn per line of standard input\n"
+    "  stats BRAIN                         Parole / Frasi / Dim.\n"
+    "  dump BRAIN                          dictionary and sentences\n"
+    "  words BRAIN                         every word with its weight and occurrences\n"
+    "  search BRAIN TEXT                   the sentences that hold TEXT\n"
+    "  forget BRAIN WORD...                delete words and every sentence that holds them\n"
+    "  delete-sentence BRAIN N...          delete sentences by their numbers\n"
+    "  edit-sentence BRAIN N TEXT          replace sentence N by TEXT, learned at the end\n"
     "\n"
     "The last five do what the options dialog of the desktop program does on its\n"
     "Parole and Frasi pages; forget, delete-sentence and edit-sentence save BRAIN.\n"
@@ -78,6 +81,7 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --verbose   also print the program's status texts on standard error\n"
     "  --help      this text; \"boq-cli COMMAND --help\" explains one command\n"
+    "  --version   the version of boq-cli\n"
     "  --          what follows is an operand (a file name, a word, a text), even\n"
     "              if it starts with \"-\"\n"
     "\n"
@@ -94,9 +98,9 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done, 1 failed (standard error says why), 2 wrong call.\n"
     "\n"
-    "Example:\n"
-    "  boq-cli import THINK.BOQ storie.txt\n"
-    "  boq-cli chat THINK.BOQ --save\n";
+    "Examples:\n"
+    "  boq-cli import THINK.BOQ storie.txt  learn the sentences of storie.txt\n"
+    "  boq-cli chat THINK.BOQ --save        chat, and keep what BOQ learned\n";
 
 constexpr const char* kImportHelp =
     "usage: boq-cli import BRAIN TEXTFILE...\n"
@@ -119,7 +123,7 @@ constexpr const char* kImportHelp =
     "  --verbose   also print the program's status texts on standard error\n";
 
 constexpr const char* kChatHelp =
-    "usage: boq-cli chat BRAIN [--save] [--transcript] [--no-learn]\n"
+    "usage: boq-cli chat [BRAIN] [--save] [--transcript] [--no-learn]\n"
     "\n"
     "Chats with the brain in BRAIN: every line of standard input is one press of OK\n"
     "in the desktop program, an empty line included. The line is put into house\n"
@@ -131,6 +135,11 @@ constexpr const char* kChatHelp =
     "in the normal colour when it is new; the answer dark blue when it is a learned\n"
     "sentence, light blue when it is new; its keyword red. Ctrl+D (or Ctrl+C between\n"
     "turns) ends the chat. Otherwise only the dialogue lines are printed.\n"
+    "\n"
+    "Without BRAIN the chat is with the user's own brain, THINK.BOQ in the data\n"
+    "folder ~/.local/share/BOQ (or $XDG_DATA_HOME/BOQ), the brain that the desktop\n"
+    "program opens on its first start. When it is not there yet, the starter brain\n"
+    "that comes with BOQ is copied there first.\n"
     "\n"
     "Options:\n"
     "  --save        save the brain to BRAIN at the end of input\n"
@@ -241,7 +250,7 @@ struct CommandInfo {
 
 constexpr CommandInfo kCommands[] = {
     {"import", kImportHelp, 2, SIZE_MAX, false, {"BRAIN", "TEXTFILE"}},
-    {"chat", kChatHelp, 1, 1, true, {"BRAIN"}},
+    {"chat", kChatHelp, 0, 1, true, {"BRAIN"}},
     {"stats", kStatsHelp, 1, 1, false, {"BRAIN"}},
     {"dump", kDumpHelp, 1, 1, false, {"BRAIN"}},
     {"words", kWordsHelp, 1, 1, false, {"BRAIN"}},
@@ -427,6 +436,26 @@ bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
   return opened.ok();
 }
 
+// The brain of a chat without BRAIN: THINK.BOQ of the user's data folder, with
+// the starter brain copied there on first use, as the desktop program does.
+bool ProvideUserBrain(TerminalDisplay& display, fs::path& path) {
+  const fs::path folder = UserDataFolder();
+  if (folder.empty()) {
+    display.ReportError("no data folder (HOME is not set): name the BRAIN");
+    return false;
+  }
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  std::vector<fs::path> starters;
+  if (!error) starters = StarterBrainPlaces(program.parent_path());
+  const Status provided = ProvideStarterBrain(folder, starters, path);
+  if (!provided.ok()) {
+    ShowFailure(display, provided);
+    return false;
+  }
+  return true;
+}
+
 // The Salva command on BRAIN: compaction, then the safe write.
 bool SaveBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
   display.BusyOn();
@@ -607,7 +636,12 @@ bool WantsColour() {
 int RunChat(const Call& call) {
   Brain brain;
   TerminalDisplay display(call.verbose);
-  const fs::path brain_path = call.operands[0];
+  fs::path brain_path;
+  if (call.operands.empty()) {
+    if (!ProvideUserBrain(display, brain_path)) return kExitFailure;
+  } else {
+    brain_path = call.operands[0];
+  }
   if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
 
   const bool interactive = IsTerminal(stdin);
@@ -827,6 +861,9 @@ int ParseCall(int argc, char** argv, Call& call) {
         options_done = true;
       } else if (arg == "--help" || arg == "-h") {
         help = true;
+      } else if (arg == "--version") {
+        Write(stdout, "boq-cli " BOQ_VERSION "\n");
+        return kExitOk;
       } else if (arg == "--verbose") {
         call.verbose = true;
       } else if (arg == "--save") {

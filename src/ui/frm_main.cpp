@@ -485,6 +485,7 @@ void frmMain::ReadSettings() {
   current_file_ =
       settings.value(SettingPath(Setting::kVocabolario), SettingDefault(Setting::kVocabolario))
           .toString();
+  vocabulary_in_settings_ = settings.contains(SettingPath(Setting::kVocabolario));
 }
 
 void frmMain::WriteSettings() {
@@ -928,6 +929,20 @@ void frmMain::Form_Activate() {
   activated_ = true;
   RunCommand([this] {
     ResetBrain(brain_, *this);
+    // A file that does not open is shown and left aside: the start goes on
+    // as without it, so that a later save cannot put an empty brain over the
+    // vocabulary of the settings.
+    if (!start_file_.isEmpty()) {
+      const Status opened = OpenVocabulary(brain_, *this, ToPath(start_file_));
+      ShowFailure(*this, opened);
+      if (opened.ok()) {
+        current_file_ = start_file_;
+        return;
+      }
+    }
+    if (!vocabulary_in_settings_) {
+      current_file_ = FirstStartVocabulary(current_file_, first_start_, *this);
+    }
     if (!current_file_.isEmpty() && FileExists(ToPath(current_file_))) {
       ShowFailure(*this, fLoad(brain_, *this, ToPath(current_file_)));
     } else {

@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brain/brain.h"
 #include "brain/display.h"
 #include "files/dialogue_export.h"
+#include "ui/first_start.h"
 
 class QAction;
 class QLabel;
@@ -129,9 +131,18 @@ class frmMain : public QMainWindow, public Display {
   void mnuFilePageSetup_Click();
   void mnuViewOptions_Click();
   void mnuHelpAbout_Click();
-  // First activation: reset the brain, then load CurrentFile if it exists,
-  // else let the user choose a file with Apri. Later calls do nothing.
+  // First activation: reset the brain, then open the file given to
+  // OpenAtStart, else load CurrentFile if it exists (on a first start the
+  // starter brain, see SetFirstStart), else let the user choose a file with
+  // Apri. Later calls do nothing.
   void Form_Activate();
+  // Start-up opens file as Apri does, and it becomes the current file; a file
+  // that does not load is reported and start-up goes on as without it. Set
+  // before the window is shown.
+  void OpenAtStart(const QString& file) { start_file_ = file; }
+  // Where a first start, with no vocabulary in the settings, finds the
+  // starter brain. Without it start-up runs Apri as usual.
+  void SetFirstStart(FirstStart first_start) { first_start_ = std::move(first_start); }
 
   // Full path of the current vocabulary file; a bare name from old settings
   // counts from the current directory.
@@ -186,6 +197,10 @@ class frmMain : public QMainWindow, public Display {
 
   Brain& brain_;
   QString current_file_;
+  // The settings name a vocabulary: this is not the first start.
+  bool vocabulary_in_settings_ = false;
+  QString start_file_;
+  FirstStart first_start_;
   std::string status_text_ = "Stato";
   bool activated_ = false;
   int command_depth_ = 0;

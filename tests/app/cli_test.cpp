@@ -130,7 +130,6 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExit2) {
       {},
       {"frobnicate", "brain.boq"},
       {"import", "brain.boq"},
-      {"chat"},
       {"chat", "brain.boq", "other.boq"},
       {"stats", "brain.boq", "--save"},
       {"dump", "--transcript", "brain.boq"},
@@ -168,7 +167,7 @@ TEST_F(CliTest, HelpExplainsTheProgramAndEachCommand) {
   };
   const Case cases[] = {
       {{"--help"},
-       {"import BRAIN TEXTFILE...", "chat BRAIN [--save] [--transcript]", "stats BRAIN",
+       {"import BRAIN TEXTFILE...", "chat [BRAIN] [--save] [--transcript]", "stats BRAIN",
         "dump BRAIN", "UTF-8", "Exit status", "[--no-learn]", "words BRAIN", "search BRAIN TEXT",
         "forget BRAIN WORD...", "delete-sentence BRAIN N...", "edit-sentence BRAIN N TEXT"}},
       {{"import", "--help"}, {"usage: boq-cli import BRAIN TEXTFILE...", "progress bar"}},
