@@ -26,17 +26,6 @@ void LearningCache::KeepSwapCandidate(int32_t index, std::optional<std::string> 
   swap_texts_.push_back(std::move(*candidate));
 }
 
-bool LearningCache::FindCode(Code what, int32_t index, int32_t& code) const {
-  const Slot* slot = Find(index);
-  if (slot == nullptr || slot->Of(what).generation != generation_) return false;
-  code = slot->Of(what).code;
-  return true;
-}
-
-void LearningCache::KeepCode(Code what, int32_t index, int32_t code) {
-  Made(index).Of(what) = {generation_, code};
-}
-
 void LearningCache::Reset(int32_t low, int32_t high) {
   low_ = low;
   count_ = static_cast<size_t>(high - low + 1);
@@ -59,15 +48,6 @@ void LearningCache::MoveLastOver(int32_t index) {
   if (slots_.empty()) return;
   slots_[static_cast<size_t>(index - low_)] = slots_.back();
   slots_.pop_back();
-}
-
-LearningCache::Slot& LearningCache::Made(int32_t index) {
-  if (slots_.empty()) slots_.resize(count_);
-  return slots_[static_cast<size_t>(index - low_)];
-}
-
-const LearningCache::Slot* LearningCache::Find(int32_t index) const {
-  return slots_.empty() ? nullptr : &slots_[static_cast<size_t>(index - low_)];
 }
 
 }  // namespace boq

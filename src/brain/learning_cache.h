@@ -71,4 +71,25 @@ class LearningCache {
   uint32_t generation_ = 1;
 };
 
+// Learning asks for every word it learns: these stay inline.
+inline LearningCache::Slot& LearningCache::Made(int32_t index) {
+  if (slots_.empty()) slots_.resize(count_);
+  return slots_[static_cast<size_t>(index - low_)];
+}
+
+inline const LearningCache::Slot* LearningCache::Find(int32_t index) const {
+  return slots_.empty() ? nullptr : &slots_[static_cast<size_t>(index - low_)];
+}
+
+inline bool LearningCache::FindCode(Code what, int32_t index, int32_t& code) const {
+  const Slot* slot = Find(index);
+  if (slot == nullptr || slot->Of(what).generation != generation_) return false;
+  code = slot->Of(what).code;
+  return true;
+}
+
+inline void LearningCache::KeepCode(Code what, int32_t index, int32_t code) {
+  Made(index).Of(what) = {generation_, code};
+}
+
 }  // namespace boq

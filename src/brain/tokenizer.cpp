@@ -8,6 +8,27 @@
 
 namespace boq {
 
+namespace {
+
+// The buffers of a line, kept from one line to the next: without them an
+// import spends about a fifth of its time allocating and freeing. Nothing
+// calls back into the tokenizer while they are in use.
+struct Scratch {
+  LineWords words;
+  std::vector<int32_t> indexes;
+  std::vector<uint32_t> hashes;
+  std::vector<std::string_view> new_words;
+  std::vector<uint32_t> new_hashes;
+  std::vector<int32_t> new_indexes;
+};
+
+Scratch& TheScratch() {
+  static thread_local Scratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
 int32_t AddWord(Brain& brain, std::string_view word) {
   int32_t index;
   if (brain.FindWord(word, index)) return index;
@@ -15,18 +36,23 @@ int32_t AddWord(Brain& brain, std::string_view word) {
 }
 
 std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text) {
-  LineWords words;
+  Scratch& scratch = TheScratch();
+  LineWords& words = scratch.words;
   words.Split(text);
   const std::vector<LineWords::Step>& steps = words.Steps();
   auto word_of = [&](const LineWords::Step& step) { return words.Word(step); };
 
   // Each step's index, or -1 - k for the k-th word the line enters; the words
   // are looked up once, and the line is refused before anything is entered.
-  std::vector<int32_t> indexes(steps.size());
-  std::vector<uint32_t> hashes(steps.size());
+  std::vector<int32_t>& indexes = scratch.indexes;
+  std::vector<uint32_t>& hashes = scratch.hashes;
+  indexes.resize(steps.size());
+  hashes.resize(steps.size());
   for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
-  std::vector<std::string_view> new_words;
-  std::vector<uint32_t> new_hashes;
+  std::vector<std::string_view>& new_words = scratch.new_words;
+  std::vector<uint32_t>& new_hashes = scratch.new_hashes;
+  new_words.clear();
+  new_hashes.clear();
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string_view word = word_of(steps[i]);
     if (brain.FindWord(word, hashes[i], indexes[i])) continue;
@@ -50,7 +76,8 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
     }
   }
 
-  std::vector<int32_t> new_indexes;
+  std::vector<int32_t>& new_indexes = scratch.new_indexes;
+  new_indexes.clear();
   CodeString result;
   result.reserve(steps.size() * 2);
   for (size_t i = 0; i < steps.size(); ++i) {

@@ -5,54 +5,11 @@
 
 namespace boq {
 
-namespace {
-
-// memcmp(a, b, n) == 0 without a call for the short words most are.
-bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n > 8) return std::memcmp(a, b, n) == 0;
-  if (n >= 4) {
-    uint32_t a1, a2, b1, b2;
-    std::memcpy(&a1, a, 4);
-    std::memcpy(&b1, b, 4);
-    std::memcpy(&a2, a + n - 4, 4);
-    std::memcpy(&b2, b + n - 4, 4);
-    return a1 == b1 && a2 == b2;
-  }
-  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
-}
-
-}  // namespace
-
 void WordIndex::Clear(size_t expected) {
   size_t size = 16;
   while (size < 2 * expected) size *= 2;
   slots_.assign(size, kFree);
   count_ = 0;
-}
-
-// Where a search for word stops: at the slot of an entry holding it, or at
-// the free slot that ends the run from its home. The table is never full.
-inline size_t WordIndex::Probe(const BoundedArray<DictEntry>& dictionary, std::string_view word,
-                               uint32_t hash) const {
-  const uint32_t tag = hash & 0xFFFF0000u;
-  for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
-    const uint32_t slot = slots_[i];
-    if (slot == kFree) return i;
-    if (TagOf(slot) != tag) continue;
-    // Every index in the table names an entry of the Dictionary.
-    const std::string& held =
-        dictionary.Items()[static_cast<size_t>(IndexOf(slot) - dictionary.Low())].Word;
-    if (held.size() == word.size() && SameBytes(held.data(), word.data(), word.size())) return i;
-  }
-}
-
-bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
-                     uint32_t hash, int32_t& index) const {
-  if (slots_.empty()) return false;
-  const uint32_t slot = slots_[Probe(dictionary, word, hash)];
-  if (slot == kFree) return false;
-  index = IndexOf(slot);
-  return true;
 }
 
 void WordIndex::Place(uint32_t slot, size_t home) {

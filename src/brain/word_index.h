@@ -151,4 +151,30 @@ inline uint32_t WordIndex::HashWithRoom(std::string_view word) {
   return Finish(Mix(h, First(Load(p), head), First(Load(p + 8), n - head)));
 }
 
+// Every search of the Dictionary comes here: inline.
+// Where a search for word stops: at the slot of an entry holding it, or at
+// the free slot that ends the run from its home. The table is never full.
+inline size_t WordIndex::Probe(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+                               uint32_t hash) const {
+  const uint32_t tag = hash & 0xFFFF0000u;
+  for (size_t i = Home(hash);; i = (i + 1) & (slots_.size() - 1)) {
+    const uint32_t slot = slots_[i];
+    if (slot == kFree) return i;
+    if (TagOf(slot) != tag) continue;
+    // Every index in the table names an entry of the Dictionary.
+    const std::string& held =
+        dictionary.Items()[static_cast<size_t>(IndexOf(slot) - dictionary.Low())].Word;
+    if (std::string_view(held) == word) return i;
+  }
+}
+
+inline bool WordIndex::Find(const BoundedArray<DictEntry>& dictionary, std::string_view word,
+                            uint32_t hash, int32_t& index) const {
+  if (slots_.empty()) return false;
+  const uint32_t slot = slots_[Probe(dictionary, word, hash)];
+  if (slot == kFree) return false;
+  index = IndexOf(slot);
+  return true;
+}
+
 }  // namespace boq
