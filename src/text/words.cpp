@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/cp1252.h"
 #include "text/replace.h"
 
@@ -43,62 +39,6 @@ const std::array<char, 256> kLowered = [] {
   return table;
 }();
 
-// Both passes below take the long runs of plain characters sixteen at a time,
-// where the text still holds sixteen; the character that ends a run goes the
-// plain way. Their output needs room for a whole block past what they write.
-constexpr size_t kBlock = 16;
-
-#if defined(__SSE2__)
-__m128i LoadBlock(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void StoreBlock(char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-__m128i Equals(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
-
-// Copies the block, and returns how many of its characters run on before the
-// first one flagged in stop (all sixteen when none is).
-int CopyRun(__m128i block, __m128i stop, char* out) {
-  StoreBlock(out, block);
-  return std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(stop)) | 1u << kBlock);
-}
-#endif
-
-// Copies, lowered, the characters from in[i] on that Prepare keeps as they
-// are apart from case: ASCII other than space and apostrophe. Returns
-// where they stop; in holds end characters.
-size_t CopyLoweredRun(const char* in, size_t i, size_t end, char*& out) {
-#if defined(__SSE2__)
-  while (i + kBlock <= end) {
-    const __m128i v = LoadBlock(in + i);
-    // Bytes from 0x80 are below zero as signed characters.
-    const __m128i stop = _mm_or_si128(_mm_or_si128(Equals(v, ' '), Equals(v, '\'')),
-                                      _mm_cmplt_epi8(v, _mm_setzero_si128()));
-    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
-                                        _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
-    const int run = CopyRun(_mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20))), stop, out);
-    out += run;
-    i += static_cast<size_t>(run);
-    if (run < static_cast<int>(kBlock)) break;
-  }
-#endif
-  return i;
-}
-
-// Copies the characters from text[i] on that join the word being built, as
-// far as whole blocks go. Returns where the copy stops.
-size_t CopyWordRun(const char* text, size_t i, size_t n, char* arena, uint32_t& end) {
-#if defined(__SSE2__)
-  while (i + kBlock <= n) {
-    const __m128i v = LoadBlock(text + i);
-    __m128i stop = Equals(v, ' ');
-    for (char c : std::string_view(".!?,;:{[()]}\"")) stop = _mm_or_si128(stop, Equals(v, c));
-    const int run = CopyRun(v, stop, arena + end);
-    end += static_cast<uint32_t>(run);
-    i += static_cast<size_t>(run);
-    if (run < static_cast<int>(kBlock)) break;
-  }
-#endif
-  return i;
-}
-
 }  // namespace
 
 // Lowered, every run of spaces made one space, a space added at the end, and
@@ -107,7 +47,7 @@ size_t CopyWordRun(const char* text, size_t i, size_t n, char* arena, uint32_t& 
 void LineWords::Prepare(std::string_view text) {
   std::string& s = prepared_;
   const size_t first = text.find_first_not_of(' ');
-  s.resize(text.size() + 1 + kBlock);
+  s.resize(text.size() + 1);
   char* const begin = s.data();
   char* out = begin;
   bool apostrophe = false;
@@ -119,8 +59,6 @@ void LineWords::Prepare(std::string_view text) {
     const size_t last = text.find_last_not_of(' ');
     const char* const in = text.data();
     for (size_t i = first; i <= last; ++i) {
-      i = CopyLoweredRun(in, i, last + 1, out);
-      if (i > last) break;
       const char c = in[i];
       const char lowered = kLowered[static_cast<unsigned char>(c)];
       // NUL characters come here too, and are kept as they are.
@@ -151,7 +89,7 @@ void LineWords::Scan() {
   // The brackets and quotes open at this point, as a set of characters.
   std::string open;
   // No character adds more than two to the arena.
-  arena_.resize(2 * s.size() + kBlock);
+  arena_.resize(2 * s.size());
   char* const arena = arena_.data();
   // The word being built is arena[token, end).
   uint32_t token = 0;
@@ -162,9 +100,6 @@ void LineWords::Scan() {
   const char* const text = s.data();
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
-    // Most characters are letters: a run of them joins the word at once.
-    i = CopyWordRun(text, i, n, arena, end);
-    if (i == n) return;
     while (ClassOf(text[i]) == CharClass::kWord) {
       arena[end++] = text[i++];
       if (i == n) return;
