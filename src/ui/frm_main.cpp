@@ -4,38 +4,26 @@
 // Qt and the standard library.
 #include <QAction>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "brain/chat.h"
@@ -49,46 +37,18 @@ namespace boq {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
 constexpr double kDefaultDotsPerInch = 96.0;
-
-const QString kVocabularyFilter = QStringLiteral("Vocabolari *.boq|*.boq|Tutti i file (*.*)|*.*");
-const QString kTextFilter = QStringLiteral("File di testo *.txt|*.txt|Tutti i file (*.*)|*.*");
-const QString kExportFilter =
-    QStringLiteral("Rich Text Format *.rtf|*.rtf|File di testo *.txt|*.txt|Tutti i file (*.*)|*.*");
 
 const char* const kClosingQuestion = "Fine della sessione di lavoro.\nSalvo il vocabolario?";
 const char* const kHelpMessage =
     "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
     "file della Guida.";
 
-const SettingKey& KeyOf(Setting id) {
-  for (const SettingKey& key : kSettingKeys) {
-    if (key.id == id) return key;
-  }
-  return kSettingKeys[0];
-}
-
-// A stored value that is not a whole number counts as absent.
-int ReadNumber(const QSettings& settings, Setting id) {
-  bool ok = false;
-  const int value =
-      settings.value(SettingPath(id), SettingDefault(id)).toString().trimmed().toInt(&ok);
-  return ok ? value : SettingDefault(id).toInt();
-}
-
 double ScreenDotsPerInch(const QWidget* widget) {
   const QScreen* screen = widget->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 0.0;
   return dpi > 0.0 ? dpi : kDefaultDotsPerInch;
-}
-
-QColor ToQColor(Colour colour) { return QColor(colour.r, colour.g, colour.b); }
-
-Colour ToColour(const QColor& colour) {
-  return Colour{static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
-                static_cast<uint8_t>(colour.blue())};
 }
 
 QFont DialogueFont() {
@@ -112,84 +72,26 @@ QFont InputFont() {
 
 }  // namespace
 
-int TwipsToPixels(int twips, double dots_per_inch) {
-  return static_cast<int>(std::lround(twips * dots_per_inch / kTwipsPerInch));
-}
-
-int PixelsToTwips(int pixels, double dots_per_inch) {
-  return static_cast<int>(std::lround(pixels * kTwipsPerInch / dots_per_inch));
-}
-
-QString SettingPath(Setting id) {
-  const SettingKey& key = KeyOf(id);
-  return QString::fromLatin1(key.group) + QLatin1Char('/') + QString::fromLatin1(key.key);
-}
-
-QString SettingDefault(Setting id) { return QString::fromLatin1(KeyOf(id).default_value); }
-
-QString ToQtFilter(const QString& filter) {
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString description = parts[i].trimmed();
-    const QString pattern = parts[i + 1].trimmed();
-    // The description repeats the pattern ("Vocabolari *.boq", "Tutti i file
-    // (*.*)"); Qt shows the pattern itself, so it is dropped there.
-    for (const QString& repeated :
-         {QLatin1Char(' ') + pattern, QStringLiteral(" (") + pattern + QLatin1Char(')')}) {
-      if (description.endsWith(repeated)) description.chop(repeated.size());
-    }
-    // "*.*" would leave out names without a dot.
-    const QString qt_pattern = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-    filters << description + QStringLiteral(" (") + qt_pattern + QLatin1Char(')');
-  }
-  return filters.join(QStringLiteral(";;"));
-}
-
-std::filesystem::path ToPath(const QString& name) {
-  return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
-
-std::vector<ColouredText> DialogueRuns(const QTextDocument& document) {
-  std::vector<ColouredText> runs;
-  auto add = [&runs](const QString& text, Colour colour) {
-    std::string bytes = FromQString(text);
-    if (bytes.empty()) return;
-    if (!runs.empty() && runs.back().colour == colour) {
-      runs.back().text += bytes;
-    } else {
-      runs.push_back({std::move(bytes), colour});
-    }
-  };
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (fragment.isValid()) {
-        add(fragment.text(), ToColour(fragment.charFormat().foreground().color()));
-      }
-    }
-    // The line feed keeps the colour of the text before it.
-    if (block.next().isValid())
-      add(QStringLiteral("\n"), runs.empty() ? Colour{} : runs.back().colour);
-  }
-  return runs;
-}
-
-frmMain::frmMain(Brain& brain, QWidget* parent) : QMainWindow(parent), brain_(brain) {
+frmMain::frmMain(Brain& brain, QWidget* parent)
+    : QMainWindow(parent), brain_(brain), file_dialog_(QDir::currentPath()) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromLatin1(kAppTitle));
   setWindowIcon(ProgramIcon());
-  dialog_folder_ = QDir::currentPath();
   CreateActions();
   CreateMenus();
   CreateToolBar();
   CreateCentralWidget();
   CreateStatusBar();
+  ShowOn({.window = this,
+          .dialogue = rtf_,
+          .status_panel = status_panel_,
+          .date_panel = date_panel_,
+          .time_panel = time_panel_,
+          .bottom_band = bottom_band_,
+          .input_strip = pbInput_,
+          .input_line = tbInput_,
+          .progress = prg_});
   ReadSettings();
-}
-
-frmMain::~frmMain() {
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
 }
 
 void frmMain::CreateActions() {
@@ -424,26 +326,13 @@ void frmMain::CreateStatusBar() {
   bar->addPermanentWidget(date_panel_);
   bar->addPermanentWidget(time_panel_);
   connect(mnuViewStatusBar_, &QAction::toggled, bar, &QWidget::setVisible);
-
-  clock_ = new QTimer(this);
-  connect(clock_, &QTimer::timeout, this, &frmMain::UpdateClock);
-  clock_->start(1000);
-  UpdateClock();
-}
-
-void frmMain::UpdateClock() {
-  date_panel_->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-  if (!panel_shows_text_)
-    time_panel_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
 void frmMain::ReadSettings() {
-  const QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
+  const MainWindowSettings read = ReadMainWindowSettings();
   const double dpi = ScreenDotsPerInch(this);
   auto default_of = [](Setting id) { return SettingDefault(id).toInt(); };
-  QRect twips(ReadNumber(settings, Setting::kMainLeft), ReadNumber(settings, Setting::kMainTop),
-              ReadNumber(settings, Setting::kMainWidth),
-              ReadNumber(settings, Setting::kMainHeight));
+  QRect twips = read.placement_twips;
   auto to_pixels = [dpi](const QRect& r) {
     return QRect(TwipsToPixels(r.x(), dpi), TwipsToPixels(r.y(), dpi),
                  TwipsToPixels(r.width(), dpi), TwipsToPixels(r.height(), dpi));
@@ -465,306 +354,42 @@ void frmMain::ReadSettings() {
   move(read_pixels_.topLeft());
   resize(read_pixels_.size());
 
-  switch (ReadNumber(settings, Setting::kMainWindowState)) {
-    case 1:
+  switch (read.state) {
+    case StoredWindowState::kMinimised:
       setWindowState(Qt::WindowMinimized);
       break;
-    case 2:
+    case StoredWindowState::kMaximised:
       setWindowState(Qt::WindowMaximized);
       break;
-    default:
+    case StoredWindowState::kNormal:
       setWindowState(Qt::WindowNoState);
       break;
   }
-  current_file_ =
-      settings.value(SettingPath(Setting::kVocabolario), SettingDefault(Setting::kVocabolario))
-          .toString();
+  current_file_ = read.vocabulary;
 }
 
 void frmMain::WriteSettings() {
-  QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
   const double dpi = ScreenDotsPerInch(this);
-  int state = 0;
+  StoredWindowState state = StoredWindowState::kNormal;
   if (isMinimized()) {
-    state = 1;
+    state = StoredWindowState::kMinimised;
   } else if (isMaximized() || isFullScreen()) {
-    state = 2;
+    state = StoredWindowState::kMaximised;
   }
-  if (state == 0) {
+  if (state == StoredWindowState::kNormal) {
     // A value the window did not change is written back as it was read, so
     // that rounding to whole pixels does not move the window a little at
     // every start.
-    auto store = [&](Setting id, int pixels, int read_pixels, int read_twips) {
-      const int value = pixels == read_pixels ? read_twips : PixelsToTwips(pixels, dpi);
-      settings.setValue(SettingPath(id), QString::number(value));
+    auto stored = [dpi](int pixels, int read_pixels, int read_twips) {
+      return pixels == read_pixels ? read_twips : PixelsToTwips(pixels, dpi);
     };
-    store(Setting::kMainLeft, x(), read_pixels_.x(), read_twips_.x());
-    store(Setting::kMainTop, y(), read_pixels_.y(), read_twips_.y());
-    store(Setting::kMainWidth, width(), read_pixels_.width(), read_twips_.width());
-    store(Setting::kMainHeight, height(), read_pixels_.height(), read_twips_.height());
+    WritePlacement(QRect(stored(x(), read_pixels_.x(), read_twips_.x()),
+                         stored(y(), read_pixels_.y(), read_twips_.y()),
+                         stored(width(), read_pixels_.width(), read_twips_.width()),
+                         stored(height(), read_pixels_.height(), read_twips_.height())));
   }
-  settings.setValue(SettingPath(Setting::kMainWindowState), QString::number(state));
-  settings.setValue(SettingPath(Setting::kVocabolario), current_file_);
-}
-
-// ---------------------------------------------------------------- Display
-
-void frmMain::SetStatus(const std::string& text) {
-  status_text_ = text;
-  // Shown at once, also while a long computation processes no events; an
-  // answer or an import sets thousands of texts, so the panel takes a new
-  // text and is painted at most fifty times a second, which the eye cannot
-  // tell apart. The last text reaches the panel as soon as events run again.
-  if (!status_painted_.isValid() || status_painted_.elapsed() >= kRefreshMilliseconds) {
-    ShowStatusText();
-    status_panel_->repaint();
-    status_painted_.start();
-  } else if (!status_pending_) {
-    status_pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      if (status_pending_) ShowStatusText();
-    });
-  }
-}
-
-void frmMain::ShowStatusText() {
-  status_pending_ = false;
-  status_panel_->setText(ToQString(status_text_));
-}
-
-std::string frmMain::GetStatus() const { return status_text_; }
-
-void frmMain::ShowPanelText(const std::string& text) {
-  panel_shows_text_ = true;
-  time_panel_->setText(ToQString(text));
-  time_panel_->repaint();
-}
-
-void frmMain::ShowPanelTime() {
-  panel_shows_text_ = false;
-  UpdateClock();
-  time_panel_->repaint();
-}
-
-MessageResult frmMain::ShowMessage(const std::string& text, const std::string& title,
-                                   MessageIcon icon, MessageButtons buttons) {
-  FlushDialogue();
-  QMessageBox box(DialogParent());
-  box.setObjectName(QStringLiteral("MessageBox"));
-  box.setWindowTitle(ToQString(title));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(text));
-  switch (icon) {
-    case MessageIcon::kNone:
-      box.setIcon(QMessageBox::NoIcon);
-      break;
-    case MessageIcon::kCritical:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case MessageIcon::kQuestion:
-      box.setIcon(QMessageBox::Question);
-      break;
-    case MessageIcon::kExclamation:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case MessageIcon::kInformation:
-      box.setIcon(QMessageBox::Information);
-      break;
-  }
-  struct Choice {
-    QMessageBox::StandardButton button;
-    const char16_t* caption;
-    MessageResult result;
-  };
-  std::vector<Choice> choices;
-  switch (buttons) {
-    case MessageButtons::kOk:
-      choices = {{QMessageBox::Ok, u"OK", MessageResult::kOk}};
-      break;
-    case MessageButtons::kYesNo:
-      choices = {{QMessageBox::Yes, u"&S\u00EC", MessageResult::kYes},
-                 {QMessageBox::No, u"&No", MessageResult::kNo}};
-      break;
-    case MessageButtons::kYesNoCancel:
-      choices = {{QMessageBox::Yes, u"&S\u00EC", MessageResult::kYes},
-                 {QMessageBox::No, u"&No", MessageResult::kNo},
-                 {QMessageBox::Cancel, u"Annulla", MessageResult::kCancel}};
-      break;
-    case MessageButtons::kAbortRetryIgnore:
-      choices = {{QMessageBox::Abort, u"&Interrompi", MessageResult::kAbort},
-                 {QMessageBox::Retry, u"&Riprova", MessageResult::kRetry},
-                 {QMessageBox::Ignore, u"&Ignora", MessageResult::kIgnore}};
-      break;
-  }
-  QMessageBox::StandardButtons standard;
-  for (const Choice& choice : choices) standard |= choice.button;
-  box.setStandardButtons(standard);
-  for (const Choice& choice : choices) {
-    QAbstractButton* button = box.button(choice.button);
-    button->setText(QString::fromUtf16(choice.caption));
-    button->setIcon(QIcon());
-  }
-  box.setDefaultButton(choices.front().button);
-  if (buttons == MessageButtons::kYesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
-
-  // The arrow, not the hourglass, over a question asked in a busy section.
-  if (busy_cursor_) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  box.exec();
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
-
-  const QAbstractButton* clicked = box.clickedButton();
-  for (const Choice& choice : choices) {
-    if (clicked == box.button(choice.button)) return choice.result;
-  }
-  // Closed without a button: the box's way out.
-  return DefaultAnswer(buttons);
-}
-
-std::string frmMain::InputBox(const std::string& prompt, const std::string& title,
-                              const std::string& proposed) {
-  FlushDialogue();
-  QInputDialog dialog(DialogParent());
-  dialog.setObjectName(QStringLiteral("InputBox"));
-  dialog.setWindowTitle(ToQString(title));
-  dialog.setLabelText(ToQString(prompt));
-  dialog.setTextValue(ToQString(proposed));
-  dialog.setOkButtonText(QStringLiteral("OK"));
-  dialog.setCancelButtonText(QStringLiteral("Annulla"));
-  if (busy_cursor_) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  const bool accepted = dialog.exec() == QDialog::Accepted;
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
-  return accepted ? FromQString(dialog.textValue()) : std::string();
-}
-
-void frmMain::Beep() { QApplication::beep(); }
-
-void frmMain::ProcessEvents() {
-  // Repaints and progress go on; clicks and keys wait until the work is done.
-  // An import asks for every line it learns, and every run repaints the
-  // dialogue: fifty runs a second keep the window as lively.
-  if (events_run_.isValid() && events_run_.elapsed() < kRefreshMilliseconds) return;
-  FlushDialogue();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  events_run_.start();
-}
-
-void frmMain::AppendDialogueLine(const std::string& text, Colour colour) {
-  pending_lines_.push_back({ToQString(text), colour});
-  // Long work (an import) adds its lines together when the window is next
-  // brought up to date: one edit of many lines costs a fraction of as many
-  // edits of one.
-  if (BusyCounter() <= 0) FlushDialogue();
-}
-
-void frmMain::FlushDialogue() {
-  if (pending_lines_.empty()) return;
-  QTextCursor cursor(rtf_->document());
-  cursor.movePosition(QTextCursor::End);
-  int start = cursor.position();
-  cursor.beginEditBlock();
-  for (const PendingLine& line : pending_lines_) {
-    start = cursor.position();
-    QTextCharFormat format;
-    format.setForeground(ToQColor(line.colour));
-    cursor.insertText(line.text, format);
-    cursor.insertText(QStringLiteral("\n"), format);
-  }
-  cursor.endEditBlock();
-  pending_lines_.clear();
-  // The insertion point stays at the start of the last line, which is shown.
-  QTextCursor view = rtf_->textCursor();
-  view.setPosition(start);
-  rtf_->setTextCursor(view);
-  rtf_->ensureCursorVisible();
-}
-
-namespace {
-
-// Whether every character of [from, to) in document already has the colour
-// of mark, so that merging mark there would change nothing.
-bool HasColourOf(const QTextDocument& document, int from, int to, const QTextCharFormat& mark) {
-  const QVariant colour = mark.property(QTextFormat::ForegroundBrush);
-  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
-       block = block.next()) {
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const int start = fragment.position();
-      if (start + fragment.length() <= from || start >= to) continue;
-      if (fragment.charFormat().property(QTextFormat::ForegroundBrush) != colour) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-void frmMain::MarkWord(const std::string& word) {
-  FlushDialogue();
-  if (word.empty()) return;
-  // QChar::toLower maps one unit to one unit, so positions stay those of the
-  // document, and accented capitals meet their small letters.
-  auto fold = [](QString text) {
-    for (QChar& c : text) c = c.toLower();
-    return text;
-  };
-  const QString needle = fold(ToQString(word));
-  QTextDocument* document = rtf_->document();
-  const QString text = fold(document->toPlainText());
-  if (needle.isEmpty()) return;
-
-  QTextCharFormat red;
-  red.setForeground(ToQColor(kKeywordColour));
-  // Overlapping occurrences count: "aa" marks all of "aaa". A span that is
-  // red already stays as it is: merging the same colour again would change
-  // nothing, yet still lay its line out anew.
-  std::vector<std::pair<int, int>> spans;
-  int marked_to = -1;
-  for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1)) {
-    const int from = std::max<int>(static_cast<int>(at), marked_to);
-    const int to = static_cast<int>(at + needle.size());
-    if (from < to && !HasColourOf(*document, from, to, red)) spans.emplace_back(from, to);
-    marked_to = std::max(marked_to, to);
-  }
-  // Each change lays out its line and places every line after it again;
-  // one edit of many changes lays out everything between the first and the
-  // last once, which is cheaper only when the changes are many.
-  constexpr size_t kManyChanges = 32;
-  QTextCursor cursor(document);
-  if (spans.size() > kManyChanges) cursor.beginEditBlock();
-  for (const auto& [from, to] : spans) {
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(red);
-  }
-  if (spans.size() > kManyChanges) cursor.endEditBlock();
-}
-
-void frmMain::StartPerCent() {
-  bottom_band_->setCurrentWidget(prg_);
-  repaint();
-}
-
-void frmMain::SetPerCent(float percent) {
-  if (!std::isfinite(percent)) return;
-  // QProgressBar repaints at once when the shown value changes.
-  prg_->setValue(std::clamp(static_cast<int>(std::lround(percent)), 0, 100));
-}
-
-void frmMain::StopPerCent() {
-  bottom_band_->setCurrentWidget(pbInput_);
-  repaint();
-  FocusInput();
-}
-
-void frmMain::ShowBusyPointer(bool busy) {
-  if (busy && !busy_cursor_) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    busy_cursor_ = true;
-  } else if (!busy && busy_cursor_) {
-    QApplication::restoreOverrideCursor();
-    busy_cursor_ = false;
-  }
-  if (!busy) FlushDialogue();
+  WriteWindowState(state);
+  WriteVocabulary(current_file_);
 }
 
 // ---------------------------------------------------------------- Commands
@@ -776,7 +401,7 @@ void frmMain::RunCommand(const std::function<void()>& command) {
     command();
   } catch (const std::exception& failure) {
     while (BusyCounter() > 0) BusyOff();
-    if (bottom_band_->currentWidget() == prg_) StopPerCent();
+    if (InProgressMode()) StopPerCent();
     unsetCursor();
     ShowMessage(std::string("Errore:") + failure.what(), kAppTitle, MessageIcon::kCritical,
                 MessageButtons::kOk);
@@ -810,7 +435,7 @@ void frmMain::OpenCommand() {
   FileChoice choice;
   choice.mode = FileChoice::Mode::kOpen;
   choice.title = QStringLiteral("Apertura vocabolario di BOQ");
-  choice.filter = kVocabularyFilter;
+  choice.filter = QString::fromLatin1(kVocabularyFilter);
   choice.initial_name = QFileInfo(current_file_).absoluteFilePath();
   choice.must_exist = true;
   const QString path = AskFile(choice);
@@ -822,10 +447,10 @@ void frmMain::OpenCommand() {
 
 bool frmMain::SaveCommand() {
   if (current_file_.isEmpty()) {
-    FileChoice choice = dialog_;
+    FileChoice choice = file_dialog_.last();
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Salvataggio vocabolario di BOQ");
-    choice.filter = kVocabularyFilter;
+    choice.filter = QString::fromLatin1(kVocabularyFilter);
     choice.must_exist = false;
     choice.confirm_overwrite = true;
     choice.default_suffix = QStringLiteral("boq");
@@ -844,7 +469,7 @@ void frmMain::mnuFileSaveAs_Click() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Salvataggio vocabolario di BOQ");
-    choice.filter = kVocabularyFilter;
+    choice.filter = QString::fromLatin1(kVocabularyFilter);
     choice.initial_name = QStringLiteral("Think.BOQ");
     choice.default_suffix = QStringLiteral("boq");
     const QString path = AskFile(choice);
@@ -858,7 +483,7 @@ void frmMain::mnuConversioniImporta_Click() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::kOpen;
     choice.title = QStringLiteral("Importazioni file ASCII");
-    choice.filter = kTextFilter;
+    choice.filter = QString::fromLatin1(kTextFilter);
     choice.must_exist = true;
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
@@ -878,7 +503,7 @@ void frmMain::miEsportaDialogo_Click() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Esportazione dialogo");
-    choice.filter = kExportFilter;
+    choice.filter = QString::fromLatin1(kExportFilter);
     choice.initial_name = QStringLiteral("Dialogo.RTF");
     choice.confirm_overwrite = false;
     const QString path = AskFile(choice);
@@ -923,39 +548,16 @@ void frmMain::Form_Activate() {
   });
 }
 
-QString frmMain::AskFile(FileChoice choice) {
-  // A bare name lies in the folder of the last choice.
-  if (!choice.initial_name.isEmpty() && QFileInfo(choice.initial_name).isRelative()) {
-    choice.initial_name = QDir(dialog_folder_).filePath(choice.initial_name);
-  } else if (choice.initial_name.isEmpty()) {
-    choice.initial_name = QDir(dialog_folder_).absolutePath() + QLatin1Char('/');
-  }
-  dialog_ = choice;
-  const QString path = ChooseFile(choice);
+QString frmMain::AskFile(const FileChoice& choice) {
+  const QString path = ChooseFile(file_dialog_.Prepare(choice));
   if (path.isEmpty()) return {};
-  const QString full = QFileInfo(path).absoluteFilePath();
-  dialog_folder_ = QFileInfo(full).absolutePath();
-  dialog_.initial_name = full;
-  return full;
+  file_dialog_.Remember(path);
+  return QFileInfo(path).absoluteFilePath();
 }
 
 QString frmMain::ChooseFile(const FileChoice& choice) {
-  QFileDialog dialog(DialogParent(), choice.title);
-  dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
-  const bool save = choice.mode == FileChoice::Mode::kSave;
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(!save && choice.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog.setNameFilters(ToQtFilter(choice.filter).split(QStringLiteral(";;")));
-  if (save && !choice.confirm_overwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!choice.default_suffix.isEmpty()) dialog.setDefaultSuffix(choice.default_suffix);
-  const QFileInfo initial(choice.initial_name);
-  dialog.setDirectory(initial.absolutePath());
-  if (!choice.initial_name.endsWith(QLatin1Char('/'))) dialog.selectFile(initial.fileName());
-  if (busy_cursor_) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  const bool accepted = dialog.exec() == QDialog::Accepted;
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
-  if (!accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  const ArrowPointer arrow(*this);
+  return ShowFileDialog(DialogParent(), choice);
 }
 
 void frmMain::ShowStub(const char* text) {
@@ -965,15 +567,6 @@ void frmMain::ShowStub(const char* text) {
 void frmMain::ShowHelp() {
   ShowMessage(kHelpMessage, FromQString(windowTitle()), MessageIcon::kInformation,
               MessageButtons::kOk);
-}
-
-QWidget* frmMain::DialogParent() {
-  QWidget* modal = QApplication::activeModalWidget();
-  return modal != nullptr ? modal : this;
-}
-
-void frmMain::FocusInput() {
-  if (tbInput_->isVisible() && tbInput_->isEnabled()) tbInput_->setFocus();
 }
 
 // ---------------------------------------------------------------- Events

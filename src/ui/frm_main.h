@@ -1,25 +1,23 @@
 // The main window: the dialogue, the input line with its OK button, the menus,
 // the toolbar and the status bar. It owns start-up and shut-down, the chat
-// turn, the file commands and the window's placement in the per-user settings,
-// and it is the Display through which the core reports to the user.
+// turn, the file commands and the window's placement in the per-user settings.
+// It is built on QtDisplay, the Display through which the core reports to the
+// user.
 //
 // No command runs in the middle of a brain operation: pending events are
 // processed with user input held back, and a command (or a close) that still
 // arrives while another one runs is refused.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
-#include <filesystem>
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "brain/brain.h"
-#include "brain/display.h"
-#include "files/dialogue_export.h"
+#include "ui/file_dialogs.h"
+#include "ui/qt_display.h"
+#include "ui/settings.h"
 
 class QAction;
 class QLabel;
@@ -27,87 +25,18 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
-class QTextDocument;
 class QTextEdit;
-class QTimer;
 class QToolBar;
 
 namespace boq {
 
-// One question to the file dialog. The window keeps one of these from one use
-// to the next, as a dialog object would keep its settings.
-struct FileChoice {
-  enum class Mode { kOpen, kSave };
-  Mode mode = Mode::kOpen;
-  QString title;
-  // Pairs of description and pattern separated by "|": "Vocabolari *.boq|*.boq".
-  QString filter;
-  // Proposed name: a bare name, or a full path that also picks the folder.
-  QString initial_name;
-  bool must_exist = false;
-  // A save dialog asks before it replaces an existing file.
-  bool confirm_overwrite = true;
-  // Added to a name typed without extension ("boq"); empty adds nothing.
-  QString default_suffix;
-};
-
-// The per-user settings, group "Settings" (placement in twips, window state)
-// and group "Opzioni" (the current vocabulary file), with their defaults.
-// Values are stored as text.
-enum class Setting { kMainLeft, kMainTop, kMainWidth, kMainHeight, kMainWindowState, kVocabolario };
-struct SettingKey {
-  Setting id;
-  const char* group;
-  const char* key;
-  const char* default_value;
-};
-inline constexpr SettingKey kSettingKeys[] = {
-    {Setting::kMainLeft, "Settings", "MainLeft", "1000"},
-    {Setting::kMainTop, "Settings", "MainTop", "1000"},
-    {Setting::kMainWidth, "Settings", "MainWidth", "6500"},
-    {Setting::kMainHeight, "Settings", "MainHeight", "6500"},
-    {Setting::kMainWindowState, "Settings", "MainWindowState", "0"},
-    {Setting::kVocabolario, "Opzioni", "Vocabolario", "THINK.BOQ"},
-};
-// "Settings/MainLeft", as QSettings names the key.
-QString SettingPath(Setting id);
-QString SettingDefault(Setting id);
-
-// Twips are 1/1440 inch; the window converts at the screen's logical density.
-int TwipsToPixels(int twips, double dots_per_inch);
-int PixelsToTwips(int pixels, double dots_per_inch);
-// "Vocabolari *.boq|*.boq|Tutti i file (*.*)|*.*" as a Qt name filter:
-// "Vocabolari (*.boq);;Tutti i file (*)".
-QString ToQtFilter(const QString& filter);
-std::filesystem::path ToPath(const QString& name);
-// The dialogue as runs of one colour each, in Windows-1252, lines ended by "\n".
-std::vector<ColouredText> DialogueRuns(const QTextDocument& document);
-
-class frmMain : public QMainWindow, public Display {
+class frmMain : public QMainWindow, public QtDisplay {
   Q_OBJECT
 
  public:
   // Creating the window is the load: it reads its placement, state and
   // CurrentFile from the settings. The brain is the caller's and outlives it.
   explicit frmMain(Brain& brain, QWidget* parent = nullptr);
-  ~frmMain() override;
-
-  // Display.
-  void SetStatus(const std::string& text) override;
-  std::string GetStatus() const override;
-  void ShowPanelText(const std::string& text) override;
-  void ShowPanelTime() override;
-  MessageResult ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
-                            MessageButtons buttons) override;
-  std::string InputBox(const std::string& prompt, const std::string& title,
-                       const std::string& proposed) override;
-  void Beep() override;
-  void ProcessEvents() override;
-  void AppendDialogueLine(const std::string& text, Colour colour) override;
-  void MarkWord(const std::string& word) override;
-  void StartPerCent() override;
-  void SetPerCent(float percent) override;
-  void StopPerCent() override;
 
   // The commands, as the menus and the toolbar run them.
   void cbOk_Click();
@@ -140,13 +69,8 @@ class frmMain : public QMainWindow, public Display {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void ShowBusyPointer(bool busy) override;
 
  private:
-  // Puts status_text_ on the first panel.
-  void ShowStatusText();
-  // Adds the lines that wait to the dialogue, and shows the last.
-  void FlushDialogue();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -165,29 +89,19 @@ class frmMain : public QMainWindow, public Display {
   bool SaveCommand();
   void ShowStub(const char* text);
   void ShowHelp();
-  void FocusInput();
-  // Boxes and dialogs stand on the modal dialog that is open (the options
-  // dialog asks questions too), else on the main window.
-  QWidget* DialogParent();
-  void UpdateClock();
   // A command that arrives while another one runs is dropped.
   bool IsBusy() const { return command_depth_ > 0 || BusyCounter() > 0; }
   // Asks the file dialog with the window's kept settings.
-  QString AskFile(FileChoice choice);
+  QString AskFile(const FileChoice& choice);
 
   Brain& brain_;
   QString current_file_;
-  std::string status_text_ = "Stato";
   bool activated_ = false;
   int command_depth_ = 0;
-  bool busy_cursor_ = false;
-  bool panel_shows_text_ = false;
-  int shown_percent_ = -1;
   // The placement as read, in twips and as placed in pixels.
   QRect read_twips_;
   QRect read_pixels_;
-  FileChoice dialog_;
-  QString dialog_folder_;
+  FileDialogMemory file_dialog_;
 
   QTextEdit* rtf_ = nullptr;
   QStackedWidget* bottom_band_ = nullptr;
@@ -197,21 +111,8 @@ class frmMain : public QMainWindow, public Display {
   QProgressBar* prg_ = nullptr;
   QToolBar* tbToolBar_ = nullptr;
   QLabel* status_panel_ = nullptr;
-  QElapsedTimer status_painted_;
-  // A text waits for the panel, which takes it when events next run.
-  bool status_pending_ = false;
-  // Dialogue lines of long work wait to go in together.
-  struct PendingLine {
-    QString text;
-    Colour colour;
-  };
-  std::vector<PendingLine> pending_lines_;
-  QElapsedTimer events_run_;
-  // Long work updates the window at most this often.
-  static constexpr qint64 kRefreshMilliseconds = 20;
   QLabel* date_panel_ = nullptr;
   QLabel* time_panel_ = nullptr;
-  QTimer* clock_ = nullptr;
 
   QAction* mnuFileNew_ = nullptr;
   QAction* mnuFileOpen_ = nullptr;

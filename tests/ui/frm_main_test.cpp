@@ -31,6 +31,7 @@
 #include "brain/headless_display.h"
 #include "brain/learning.h"
 #include "files/vocabulary_file.h"
+#include "text/keyword_span.h"
 #include "text/normalize.h"
 #include "text/tokenizer.h"
 #include "ui/frm_about.h"
@@ -183,8 +184,8 @@ class FrmMainTest : public QObject {
 
   void ChatTurnColoursTheLines();
   void EmptyOkAnswersWithoutAUserLine();
-  void MarkWordColoursEveryOccurrence_data();
-  void MarkWordColoursEveryOccurrence();
+  void MarkWordColoursWholeWords_data();
+  void MarkWordColoursWholeWords();
   void NewResetsTheBrainAndKeepsTheDialogue();
   void SaveWritesTheCurrentFile();
   void SaveWithoutCurrentFileAsksForOne();
@@ -249,22 +250,19 @@ void FrmMainTest::ChatTurnColoursTheLines() {
   const Colour answer_colour =
       IsKnownSentence(brain, said[said.High()]) ? kAnswerKnownColour : kAnswerNewColour;
 
-  // The keyword is red wherever it stands, whatever its case; every other
-  // character keeps the colour of its line.
+  // The keyword is red wherever it stands as a whole word, whatever its case;
+  // every other character keeps the colour of its line.
   std::string keyword = brain.Keyword;
   Normalize(headless, keyword);
   if (keyword.ends_with(". ")) keyword.resize(keyword.size() - 2);
   QVERIFY(!keyword.empty());
-  const QString folded_keyword = ToQString(keyword).toLower();
   const Colour line_colours[] = {kUserKnownColour, answer_colour};
   int marked = 0;
   for (int line = 0; line < 2; ++line) {
-    const QString text = ToQString(lines[line]).toLower();
     const std::vector<Colour> colours = LineColours(window, line);
-    std::vector<bool> red(text.size(), false);
-    for (qsizetype at = text.indexOf(folded_keyword); at >= 0;
-         at = text.indexOf(folded_keyword, at + 1)) {
-      for (qsizetype i = at; i < at + folded_keyword.size(); ++i) red[i] = true;
+    std::vector<bool> red(lines[line].size(), false);
+    for (const TextSpan& span : KeywordSpans(lines[line], keyword)) {
+      for (size_t i = span.begin; i < span.end; ++i) red[i] = true;
       ++marked;
     }
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -297,7 +295,7 @@ void FrmMainTest::EmptyOkAnswersWithoutAUserLine() {
   QCOMPARE(SentenceCount(brain), sentences);
 }
 
-void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
+void FrmMainTest::MarkWordColoursWholeWords_data() {
   QTest::addColumn<QByteArray>("line");
   // The words marked one after another, separated by |.
   QTest::addColumn<QByteArray>("word");
@@ -307,9 +305,19 @@ void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
                               << QByteArray("rrrr.rrrr.rrrr");
   QTest::newRow("accented capitals") << QByteArray("La CITT\xC0 e la citt\xE0")
                                      << QByteArray("Citt\xE0") << QByteArray("...rrrrr......rrrrr");
+  // Whole words only: the neighbours are not letters (accented ones
+  // included) or digits.
   QTest::newRow("inside a longer word")
-      << QByteArray("Ciaone") << QByteArray("ciao") << QByteArray("rrrr..");
-  QTest::newRow("overlapping") << QByteArray("aaa b") << QByteArray("aa") << QByteArray("rrr..");
+      << QByteArray("Ciaone") << QByteArray("ciao") << QByteArray("......");
+  QTest::newRow("no in sono") << QByteArray("Sono qui, no?") << QByteArray("no")
+                              << QByteArray("..........rr.");
+  QTest::newRow("a in casa") << QByteArray("una casa a Roma") << QByteArray("a")
+                             << QByteArray(".........r.....");
+  QTest::newRow("before an accented letter")
+      << QByteArray("Citt\xE0 e citt") << QByteArray("citt") << QByteArray("........rrrr");
+  QTest::newRow("punctuation word")
+      << QByteArray("Come stai?") << QByteArray("?") << QByteArray(".........r");
+  QTest::newRow("overlapping") << QByteArray("??? b") << QByteArray("??") << QByteArray("rrr..");
   QTest::newRow("absent") << QByteArray("Buongiorno") << QByteArray("sera")
                           << QByteArray("..........");
   QTest::newRow("again") << QByteArray("ciao ciao") << QByteArray("ciao|ciao")
@@ -320,7 +328,7 @@ void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
                                 << QByteArray("rrrr.").repeated(40).chopped(1);
 }
 
-void FrmMainTest::MarkWordColoursEveryOccurrence() {
+void FrmMainTest::MarkWordColoursWholeWords() {
   QFETCH(QByteArray, line);
   QFETCH(QByteArray, word);
   QFETCH(QByteArray, red);

@@ -1,0 +1,122 @@
+// The Display of the Qt main window: the status bar's panels, the dialogue,
+// the progress band, message and input boxes and the busy pointer. The main
+// window is built on it and hands it its widgets once they exist.
+//
+// Long work (an answer, an import) reports thousands of times; the panel and
+// the dialogue take what it reports together, at most fifty times a second,
+// and the last text or line always arrives as soon as events run again.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "brain/display.h"
+#include "files/dialogue_export.h"
+
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
+class QTextDocument;
+class QTextEdit;
+class QTimer;
+class QWidget;
+
+namespace boq {
+
+// The dialogue as runs of one colour each, in Windows-1252, lines ended by "\n".
+std::vector<ColouredText> DialogueRuns(const QTextDocument& document);
+
+class QtDisplay : public Display {
+ public:
+  // The widgets the display writes to; all belong to window.
+  struct Widgets {
+    QWidget* window = nullptr;
+    QTextEdit* dialogue = nullptr;
+    QLabel* status_panel = nullptr;
+    QLabel* date_panel = nullptr;
+    QLabel* time_panel = nullptr;
+    // Shows either the input strip (input mode) or the progress bar.
+    QStackedWidget* bottom_band = nullptr;
+    QWidget* input_strip = nullptr;
+    QWidget* input_line = nullptr;
+    QProgressBar* progress = nullptr;
+  };
+
+  QtDisplay() = default;
+  ~QtDisplay() override;
+  QtDisplay(const QtDisplay&) = delete;
+  QtDisplay& operator=(const QtDisplay&) = delete;
+
+  // Called once, before any other call, when the widgets exist; starts the
+  // clock of the date and time panels.
+  void ShowOn(const Widgets& widgets);
+
+  void SetStatus(const std::string& text) override;
+  std::string GetStatus() const override;
+  void ShowPanelText(const std::string& text) override;
+  void ShowPanelTime() override;
+  MessageResult ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
+                            MessageButtons buttons) override;
+  std::string InputBox(const std::string& prompt, const std::string& title,
+                       const std::string& proposed) override;
+  void Beep() override;
+  void ProcessEvents() override;
+  void AppendDialogueLine(const std::string& text, Colour colour) override;
+  void MarkWord(const std::string& word) override;
+  void StartPerCent() override;
+  void SetPerCent(float percent) override;
+  void StopPerCent() override;
+
+  // Adds the lines that wait to the dialogue, and shows the last.
+  void FlushDialogue();
+  bool InProgressMode() const;
+  // The input line takes the focus, when it can.
+  void FocusInput();
+
+ protected:
+  void ShowBusyPointer(bool busy) override;
+
+  // Boxes and dialogs stand on the modal dialog that is open (the options
+  // dialog asks questions too), else on the window.
+  QWidget* DialogParent() const;
+
+  // The arrow, not the hourglass, while a box or dialog waits for the user in
+  // a busy section.
+  class ArrowPointer {
+   public:
+    explicit ArrowPointer(const QtDisplay& display);
+    ~ArrowPointer();
+    ArrowPointer(const ArrowPointer&) = delete;
+    ArrowPointer& operator=(const ArrowPointer&) = delete;
+
+   private:
+    bool shown_;
+  };
+
+ private:
+  // Puts status_text_ on the first panel.
+  void ShowStatusText();
+  void UpdateClock();
+
+  Widgets w_;
+  QTimer* clock_ = nullptr;
+  std::string status_text_ = "Stato";
+  bool busy_cursor_ = false;
+  bool panel_shows_text_ = false;
+  QElapsedTimer status_painted_;
+  // A text waits for the panel, which takes it when events next run.
+  bool status_pending_ = false;
+  // Dialogue lines of long work wait to go in together.
+  struct PendingLine {
+    QString text;
+    Colour colour;
+  };
+  std::vector<PendingLine> pending_lines_;
+  QElapsedTimer events_run_;
+  // Long work updates the window at most this often.
+  static constexpr qint64 kRefreshMilliseconds = 20;
+};
+
+}  // namespace boq
