@@ -249,10 +249,8 @@ void QtDisplay::FlushDialogue() {
   QTextEdit* rtf = w_.dialogue;
   QTextCursor cursor(rtf->document());
   cursor.movePosition(QTextCursor::End);
-  int start = cursor.position();
   cursor.beginEditBlock();
   for (const PendingLine& line : pending_lines_) {
-    start = cursor.position();
     QTextCharFormat format;
     format.setForeground(ToQColor(line.colour));
     cursor.insertText(line.text, format);
@@ -260,9 +258,11 @@ void QtDisplay::FlushDialogue() {
   }
   cursor.endEditBlock();
   pending_lines_.clear();
-  // The insertion point stays at the start of the last line, which is shown.
+  // The insertion point stays at the end of the newest line, and the view
+  // scrolls as little as it takes to show it: a wrapped answer is read to
+  // its end, however many lines it takes.
   QTextCursor view = rtf->textCursor();
-  view.setPosition(start);
+  view.setPosition(cursor.position() - 1);
   rtf->setTextCursor(view);
   rtf->ensureCursorVisible();
 }

@@ -184,6 +184,8 @@ class FrmMainTest : public QObject {
 
   void ChatTurnColoursTheLines();
   void EmptyOkAnswersWithoutAUserLine();
+  void NewestLineIsShownToItsEnd_data();
+  void NewestLineIsShownToItsEnd();
   void MarkWordColoursWholeWords_data();
   void MarkWordColoursWholeWords();
   void NewResetsTheBrainAndKeepsTheDialogue();
@@ -293,6 +295,46 @@ void FrmMainTest::EmptyOkAnswersWithoutAUserLine() {
   const Colour colour = LineColours(window, 0).front();
   QVERIFY(colour == kAnswerKnownColour || colour == kAnswerNewColour || colour == kKeywordColour);
   QCOMPARE(SentenceCount(brain), sentences);
+}
+
+void FrmMainTest::NewestLineIsShownToItsEnd_data() {
+  QTest::addColumn<int>("repeats");
+  QTest::addColumn<bool>("busy");
+  QTest::newRow("wrapped answer") << 6 << false;
+  QTest::newRow("taller than the view") << 40 << false;
+  QTest::newRow("lines of long work") << 6 << true;
+}
+
+void FrmMainTest::NewestLineIsShownToItsEnd() {
+  QFETCH(int, repeats);
+  QFETCH(bool, busy);
+  Brain brain;
+  ScriptedMain window(brain);
+  window.resize(400, 300);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(window.Activated());
+  QTextEdit* rtf = Dialogue(window);
+  std::string answer;
+  for (int i = 0; i < repeats; ++i) answer += "Una risposta lunga che va a capo pi\xF9 volte. ";
+  answer += "Fine.";
+
+  for (int line = 0; line < 3; ++line) {
+    if (busy) window.BusyOn();
+    for (int i = 0; i < 40; ++i)
+      window.AppendDialogueLine("Riga " + std::to_string(i) + ".", kUserNewColour);
+    window.AppendDialogueLine(answer, kAnswerNewColour);
+    if (busy) window.BusyOff();
+    // The end of the newest line: the last character before its line feed.
+    QTextCursor end(rtf->document());
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousCharacter);
+    QVERIFY(rtf->document()->lastBlock().previous().text().endsWith(QStringLiteral("Fine.")));
+    QVERIFY2(rtf->viewport()->rect().contains(rtf->cursorRect(end)),
+             qPrintable(QStringLiteral("line %1").arg(line)));
+  }
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
 }
 
 void FrmMainTest::MarkWordColoursWholeWords_data() {
