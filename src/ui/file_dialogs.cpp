@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <utility>
 
@@ -32,11 +33,40 @@ std::filesystem::path ToPath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
+QString DataFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/BOQ");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+bool IsPseudoFileSystem(const QString& folder) {
+  auto inside = [](const QString& path) {
+    for (const char* root : {"/proc", "/sys", "/dev"}) {
+      const QString top = QString::fromLatin1(root);
+      if (path == top || path.startsWith(top + QLatin1Char('/'))) return true;
+    }
+    return false;
+  };
+  const QFileInfo info(folder);
+  // A link elsewhere (/dev/fd leads into /proc) counts where it leads.
+  const QString canonical = info.canonicalFilePath();
+  return inside(QDir::cleanPath(info.absoluteFilePath())) ||
+         (!canonical.isEmpty() && inside(canonical));
+}
+
 FileChoice FileDialogMemory::Prepare(FileChoice choice) {
-  if (!choice.initial_name.isEmpty() && QFileInfo(choice.initial_name).isRelative()) {
-    choice.initial_name = QDir(folder_).filePath(choice.initial_name);
-  } else if (choice.initial_name.isEmpty()) {
-    choice.initial_name = QDir(folder_).absolutePath() + QLatin1Char('/');
+  const QString folder = IsPseudoFileSystem(folder_) ? DataFolder() : folder_;
+  if (choice.initial_name.isEmpty()) {
+    choice.initial_name = QDir(folder).absolutePath() + QLatin1Char('/');
+  } else if (QFileInfo(choice.initial_name).isRelative()) {
+    choice.initial_name = QDir(folder).filePath(choice.initial_name);
+  }
+  const QFileInfo initial(choice.initial_name);
+  if (IsPseudoFileSystem(initial.absolutePath())) {
+    const QString name =
+        choice.initial_name.endsWith(QLatin1Char('/')) ? QString() : initial.fileName();
+    choice.initial_name = DataFolder() + QLatin1Char('/') + name;
   }
   last_ = choice;
   return choice;

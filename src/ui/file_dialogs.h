@@ -36,6 +36,14 @@ inline constexpr const char* kExportFilter =
 QString ToQtFilter(const QString& filter);
 std::filesystem::path ToPath(const QString& name);
 
+// The per-user data folder, where the program keeps its vocabularies
+// ($XDG_DATA_HOME/BOQ, usually ~/.local/share/BOQ); made if missing.
+QString DataFolder();
+
+// Whether folder lies in /proc, /sys or /dev, whose files are no documents
+// and can block whoever reads them (/proc/kmsg waits for kernel messages).
+bool IsPseudoFileSystem(const QString& folder);
+
 // What the file dialog keeps between uses, as a dialog object keeps its
 // settings: the last question asked and the folder a bare name lies in.
 class FileDialogMemory {
@@ -43,11 +51,13 @@ class FileDialogMemory {
   explicit FileDialogMemory(QString folder) : folder_(std::move(folder)) {}
 
   // choice with its proposed name made whole: a bare name lies in the kept
-  // folder, and no name proposes the kept folder itself. The result is kept
-  // as the last question.
+  // folder, and no name proposes the kept folder itself. A folder in a
+  // pseudo file system gives way to the data folder. The result is kept as
+  // the last question.
   FileChoice Prepare(FileChoice choice);
-  // The next dialog opens in the folder of path, and proposes path where it
-  // repeats the last question.
+  // Called when a command succeeded with path: the next dialog opens in its
+  // folder, and proposes path where it repeats the last question. A folder
+  // the dialog merely showed, or where a command failed, is not kept.
   void Remember(const QString& path);
 
   const FileChoice& last() const { return last_; }

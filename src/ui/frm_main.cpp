@@ -442,7 +442,10 @@ void frmMain::OpenCommand() {
   if (path.isEmpty()) return;
   // A file that did not load is not taken as the current one, so that a later
   // Salva cannot write the brain over a file the user never had loaded.
-  if (OpenVocabulary(brain_, *this, ToPath(path)).ok()) current_file_ = path;
+  if (OpenVocabulary(brain_, *this, ToPath(path)).ok()) {
+    current_file_ = path;
+    file_dialog_.Remember(path);
+  }
 }
 
 bool frmMain::SaveCommand() {
@@ -461,6 +464,7 @@ bool frmMain::SaveCommand() {
   BusyOn();
   const bool saved = fSave(brain_, *this, ToPath(current_file_)).ok();
   BusyOff();
+  if (saved) file_dialog_.Remember(current_file_);
   return saved;
 }
 
@@ -474,7 +478,7 @@ void frmMain::mnuFileSaveAs_Click() {
     choice.default_suffix = QStringLiteral("boq");
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
-    fSave(brain_, *this, ToPath(path));
+    if (fSave(brain_, *this, ToPath(path)).ok()) file_dialog_.Remember(path);
   });
 }
 
@@ -490,10 +494,12 @@ void frmMain::mnuConversioniImporta_Click() {
     setCursor(Qt::BusyCursor);
     StartPerCent();
     SetPerCent(0);
-    ImportAscii(brain_, *this, ToPath(path), [this](uint64_t done, uint64_t size) {
-      SetPerCent(size > 0 ? static_cast<float>(100.0 * done / size) : 100.0f);
-    });
+    const Status imported =
+        ImportAscii(brain_, *this, ToPath(path), [this](uint64_t done, uint64_t size) {
+          SetPerCent(size > 0 ? static_cast<float>(100.0 * done / size) : 100.0f);
+        });
     StopPerCent();
+    if (imported.ok()) file_dialog_.Remember(path);
     unsetCursor();
   });
 }
@@ -509,7 +515,9 @@ void frmMain::miEsportaDialogo_Click() {
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
     FlushDialogue();
-    ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path), *this);
+    if (ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path), *this).ok()) {
+      file_dialog_.Remember(path);
+    }
   });
 }
 
@@ -550,9 +558,7 @@ void frmMain::Form_Activate() {
 
 QString frmMain::AskFile(const FileChoice& choice) {
   const QString path = ChooseFile(file_dialog_.Prepare(choice));
-  if (path.isEmpty()) return {};
-  file_dialog_.Remember(path);
-  return QFileInfo(path).absoluteFilePath();
+  return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
 QString frmMain::ChooseFile(const FileChoice& choice) {

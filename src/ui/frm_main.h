@@ -91,7 +91,8 @@ class frmMain : public QMainWindow, public QtDisplay {
   void ShowHelp();
   // A command that arrives while another one runs is dropped.
   bool IsBusy() const { return command_depth_ > 0 || BusyCounter() > 0; }
-  // Asks the file dialog with the window's kept settings.
+  // Asks the file dialog with the window's kept settings. A command that
+  // succeeds with the file chosen has the dialog remember its folder.
   QString AskFile(const FileChoice& choice);
 
   Brain& brain_;

@@ -206,6 +206,7 @@ class FrmMainTest : public QObject {
   void LinesOfLongWorkAreAllShownInOrder();
   void ExportWritesRtfOrText_data();
   void ExportWritesRtfOrText();
+  void FileDialogKeepsOnlyFoldersWhereACommandSucceeded();
   void StubsAndHelpShowTheirMessages_data();
   void StubsAndHelpShowTheirMessages();
   void EditShortcutsWinOverTheInputLine();
@@ -223,6 +224,8 @@ void FrmMainTest::initTestCase() {
   QVERIFY(settings_dir_.isValid());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir_.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir_.path());
+  qputenv("XDG_DATA_HOME",
+          QDir(settings_dir_.path()).filePath(QStringLiteral("data")).toLocal8Bit());
   old_dir_ = QDir::currentPath();
 }
 
@@ -802,6 +805,47 @@ void FrmMainTest::ExportWritesRtfOrText() {
     QVERIFY(written.find("\\red0\\green0\\blue255") != std::string::npos);
   } else {
     QCOMPARE(QString::fromStdString(written), QStringLiteral(u"Come va la citt\u00E0?\nBene.\n"));
+  }
+}
+
+void FrmMainTest::FileDialogKeepsOnlyFoldersWhereACommandSucceeded() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Ciao.", kUserNewColour);
+  const QString start = QDir(work_dir_.path()).absolutePath();
+  auto next_folder = [&] {
+    window.choices.clear();
+    Action(window, "mnuConversioniImporta")->trigger();  // cancelled
+    return QFileInfo(window.choices.at(0).initial_name).absolutePath();
+  };
+
+  // An export that fails in /proc leaves the dialog where it was.
+  window.files.push_back(QStringLiteral("/proc/dialogo.txt"));
+  Action(window, "miEsportaDialogo")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(next_folder(), start);
+
+  // One that succeeds takes it along.
+  QVERIFY(QDir(start).mkpath(QStringLiteral("altrove")));
+  const QString elsewhere = QDir(start).filePath(QStringLiteral("altrove"));
+  window.files.push_back(QDir(elsewhere).filePath(QStringLiteral("dialogo.txt")));
+  Action(window, "miEsportaDialogo")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(next_folder(), elsewhere);
+
+  // A current file in a pseudo file system proposes its name in the data
+  // folder instead.
+  window.SetCurrentFile(QStringLiteral("/proc/THINK.BOQ"));
+  window.choices.clear();
+  Action(window, "mnuFileOpen")->trigger();
+  const QString data = DataFolder();
+  QVERIFY(data.startsWith(QDir(settings_dir_.path()).filePath(QStringLiteral("data"))));
+  QCOMPARE(window.choices.at(0).initial_name, data + QStringLiteral("/THINK.BOQ"));
+  for (const char* folder : {"/proc", "/proc/self", "/sys/kernel", "/dev", "/dev/fd"}) {
+    QVERIFY2(IsPseudoFileSystem(QString::fromLatin1(folder)), folder);
+  }
+  for (const char* folder : {"/", "/home", "/devices", "/process"}) {
+    QVERIFY2(!IsPseudoFileSystem(QString::fromLatin1(folder)), folder);
   }
 }
 
