@@ -35,6 +35,13 @@ Status ShowError(Display& display, const std::string& description) {
   return Status::Error(text);
 }
 
+// Ends an import that learned nothing, so that "Importazione ASCII..." does
+// not stay on the status line as if it were still at work.
+Status NothingImported(Display& display, Status result) {
+  display.SetStatus(kNothingImported);
+  return result;
+}
+
 }  // namespace
 
 Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
@@ -44,12 +51,14 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   FileReader reader;
   int error_number = 0;
   if (!reader.Open(path, error_number)) {
-    return ShowError(display, "impossibile aprire il file " + QuotedName(path) + " (" +
-                                  ItalianReason(error_number) + ")");
+    return NothingImported(
+        display, ShowError(display, "impossibile aprire il file " + QuotedName(path) + " (" +
+                                        ItalianReason(error_number) + ")"));
   }
   std::string content;
   if (!reader.Read(reader.Size(), content)) {
-    return ShowError(display, "impossibile leggere il file " + QuotedName(path));
+    return NothingImported(display,
+                           ShowError(display, "impossibile leggere il file " + QuotedName(path)));
   }
 
   display.BusyOn();
@@ -65,6 +74,7 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   brain.ReserveWords(std::min<size_t>(
       kMaxWordIndex + 1, static_cast<size_t>(brain.Dictionary().Count()) + content.size() / 16));
   Status result;
+  int64_t sentences = 0;
   std::string converted;
   std::string location;
   const std::string of_size = "/" + std::to_string(size);
@@ -105,13 +115,14 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
     } catch (const std::exception& e) {
       ShowError(display, FromOutsideText(e.what()));
     }
+    ++sentences;
     display.AppendDialogueLine(buffer, kImportColour);
     location.assign("LOC:").append(std::to_string(pos / 128 * 128)).append(of_size);
     display.SetStatus(location);
     buffer.clear();
   }
   display.BusyOff();
-  return result;
+  return sentences == 0 ? NothingImported(display, result) : result;
 }
 
 }  // namespace boq

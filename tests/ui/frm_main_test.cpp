@@ -202,6 +202,8 @@ class FrmMainTest : public QObject {
   void MaximisedWindowKeepsItsStoredPlacement();
   void SaveShowsProgressAndRefusesOtherCommands();
   void ImportLearnsAndShowsGreyLines();
+  void ImportOfNothingLeavesNoBusyStatus_data();
+  void ImportOfNothingLeavesNoBusyStatus();
   void StatusPanelShowsTheLastTextOnceEventsRun();
   void LinesOfLongWorkAreAllShownInOrder();
   void ExportWritesRtfOrText_data();
@@ -738,6 +740,36 @@ void FrmMainTest::ImportLearnsAndShowsGreyLines() {
   QVERIFY(std::any_of(window.statuses.begin(), window.statuses.end(),
                       [](const std::string& s) { return s.starts_with("LOC:"); }));
   QVERIFY(window.percents_in_progress_mode > 0);
+  QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisibleTo(&window));
+}
+
+void FrmMainTest::ImportOfNothingLeavesNoBusyStatus_data() {
+  QTest::addColumn<bool>("exists");
+  QTest::addColumn<int>("boxes");
+  QTest::newRow("empty file") << true << 0;
+  QTest::newRow("missing file") << false << 1;
+}
+
+void FrmMainTest::ImportOfNothingLeavesNoBusyStatus() {
+  QFETCH(bool, exists);
+  QFETCH(int, boxes);
+  const QString text = work_dir_.filePath(QStringLiteral("vuoto.txt"));
+  if (exists) WriteBytes(text, "");
+  Brain brain = TaughtBrain();
+  const int32_t sentences = SentenceCount(brain);
+  ScriptedMain window(brain);
+
+  window.files.push_back(text);
+  Action(window, "mnuConversioniImporta")->trigger();
+
+  QCOMPARE(window.boxes.size(), size_t(boxes));
+  QCOMPARE(SentenceCount(brain), sentences);
+  QVERIFY(DialogueLines(window).empty());
+  QCoreApplication::processEvents();
+  const auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusPanel"));
+  QCOMPARE(panel->text(), QStringLiteral("Nessuna frase importata."));
+  QCOMPARE(window.BusyCounter(), 0);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
   QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisibleTo(&window));
 }
 
