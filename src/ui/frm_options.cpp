@@ -510,7 +510,7 @@ void frmOptions::ReplaceSentence(int position, const std::string& text) {
 void frmOptions::cbModifica_Click() {
   const int position = hsb_->value();
   const std::string proposed = SentenceText(brain_, display_, static_cast<int16_t>(position));
-  const std::string answer = display_.InputBox(kEditPrompt, kProgramDescription, proposed);
+  const std::string answer = display_.InputSentenceBox(kEditPrompt, kProgramDescription, proposed);
   if (answer.empty() || answer == proposed) return;
   ReplaceSentence(position, answer);
 }

@@ -3,12 +3,17 @@
 #include <QApplication>
 // Qt and the standard library.
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QIcon>
-#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +21,7 @@
 #include <QTextEdit>
 #include <QTime>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -206,22 +212,117 @@ MessageResult QtDisplay::ShowMessage(const std::string& text, const std::string&
   return DefaultAnswer(buttons);
 }
 
+namespace {
+
+// Return in the sentence box is OK: a sentence is one line.
+class ReturnAccepts : public QObject {
+ public:
+  explicit ReturnAccepts(QDialog* dialog) : QObject(dialog), dialog_(dialog) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        dialog_->accept();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QDialog* dialog_;
+};
+
+// An input box: the prompt, the editor, OK and Annulla.
+void LayOutInputBox(QDialog& dialog, const std::string& prompt, const std::string& title,
+                    QWidget* editor) {
+  dialog.setWindowTitle(ToQString(title));
+  auto* label = new QLabel(ToQString(prompt), &dialog);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setBuddy(editor);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(label);
+  layout->addWidget(editor, 1);
+  layout->addWidget(buttons);
+  editor->setFocus();
+}
+
+}  // namespace
+
+int QtDisplay::InputBoxWidth() const {
+  const QWidget* parent = DialogParent();
+  int width = kInputBoxWidth;
+  if (parent != w_.window) width = std::max(width, parent->frameGeometry().width());
+  if (const QScreen* screen = parent->screen()) {
+    width = std::min(width, screen->availableGeometry().width());
+  }
+  return width;
+}
+
+bool QtDisplay::AskInputBox(QDialog& dialog) {
+  const ArrowPointer arrow(*this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
 std::string QtDisplay::InputBox(const std::string& prompt, const std::string& title,
                                 const std::string& proposed) {
   FlushDialogue();
-  QInputDialog dialog(DialogParent());
+  QDialog dialog(DialogParent());
   dialog.setObjectName(QStringLiteral("InputBox"));
-  dialog.setWindowTitle(ToQString(title));
-  dialog.setLabelText(ToQString(prompt));
-  dialog.setTextValue(ToQString(proposed));
-  dialog.setOkButtonText(QStringLiteral("OK"));
-  dialog.setCancelButtonText(QStringLiteral("Annulla"));
-  bool accepted = false;
-  {
-    const ArrowPointer arrow(*this);
-    accepted = dialog.exec() == QDialog::Accepted;
+  auto* line = new QLineEdit(ToQString(proposed), &dialog);
+  line->setObjectName(QStringLiteral("InputText"));
+  line->selectAll();
+  LayOutInputBox(dialog, prompt, title, line);
+  dialog.resize(InputBoxWidth(), dialog.sizeHint().height());
+  return AskInputBox(dialog) ? FromQString(line->text()) : std::string();
+}
+
+std::string QtDisplay::InputSentenceBox(const std::string& prompt, const std::string& title,
+                                        const std::string& proposed) {
+  FlushDialogue();
+  QDialog dialog(DialogParent());
+  dialog.setObjectName(QStringLiteral("InputSentenceBox"));
+  auto* edit = new QPlainTextEdit(&dialog);
+  edit->setObjectName(QStringLiteral("InputText"));
+  edit->setPlainText(ToQString(proposed));
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  edit->setTabChangesFocus(true);
+  edit->installEventFilter(new ReturnAccepts(&dialog));
+  edit->selectAll();
+  LayOutInputBox(dialog, prompt, title, edit);
+
+  // Tall enough for the whole sentence at the box's width, and for four
+  // lines at least, within the screen.
+  dialog.resize(InputBoxWidth(), dialog.sizeHint().height());
+  dialog.layout()->activate();
+  const int margin = static_cast<int>(edit->document()->documentMargin());
+  const int text_width = std::max(1, edit->viewport()->width() - 2 * margin);
+  const QFontMetrics metrics(edit->font());
+  const QRect text =
+      metrics.boundingRect(QRect(0, 0, text_width, 1 << 20),
+                           Qt::TextWordWrap | Qt::TextWrapAnywhere, edit->toPlainText());
+  const int lines = std::max(4, text.height() / metrics.lineSpacing() + 1);
+  edit->setMinimumHeight(lines * metrics.lineSpacing() + 2 * edit->frameWidth() + 2 * margin);
+  int height = dialog.sizeHint().height();
+  if (const QScreen* screen = dialog.screen()) {
+    height = std::min(height, screen->availableGeometry().height());
   }
-  return accepted ? FromQString(dialog.textValue()) : std::string();
+  dialog.resize(InputBoxWidth(), height);
+
+  if (!AskInputBox(dialog)) return {};
+  // Line breaks pasted into the box are spaces of the one sentence.
+  QString answer = edit->toPlainText();
+  answer.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return FromQString(answer);
 }
 
 void QtDisplay::Beep() { QApplication::beep(); }

@@ -15,6 +15,7 @@
 #include "brain/display.h"
 #include "files/dialogue_export.h"
 
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
@@ -59,8 +60,12 @@ class QtDisplay : public Display {
   void ShowPanelTime() override;
   MessageResult ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
                             MessageButtons buttons) override;
+  // Input boxes are at least as wide as the options dialog, which asks with
+  // them; the sentence box wraps its text on as many lines as it needs.
   std::string InputBox(const std::string& prompt, const std::string& title,
                        const std::string& proposed) override;
+  std::string InputSentenceBox(const std::string& prompt, const std::string& title,
+                               const std::string& proposed) override;
   void Beep() override;
   void ProcessEvents() override;
   void AppendDialogueLine(const std::string& text, Colour colour) override;
@@ -96,6 +101,10 @@ class QtDisplay : public Display {
   };
 
  private:
+  // The width of an input box: that of the options dialog at least.
+  int InputBoxWidth() const;
+  // Shows an input box; true when the user pressed OK.
+  bool AskInputBox(QDialog& dialog);
   // Puts status_text_ on the first panel.
   void ShowStatusText();
   void UpdateClock();
@@ -117,6 +126,8 @@ class QtDisplay : public Display {
   QElapsedTimer events_run_;
   // Long work updates the window at most this often.
   static constexpr qint64 kRefreshMilliseconds = 20;
+  // The options dialog's width (6150 twips at 96 dots per inch).
+  static constexpr int kInputBoxWidth = 410;
 };
 
 }  // namespace boq

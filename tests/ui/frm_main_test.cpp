@@ -8,15 +8,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 #include <deque>
@@ -36,6 +41,7 @@
 #include "text/tokenizer.h"
 #include "ui/frm_about.h"
 #include "ui/frm_main.h"
+#include "ui/frm_options.h"
 #include "ui/qt_text.h"
 
 using namespace boq;
@@ -215,6 +221,7 @@ class FrmMainTest : public QObject {
   void ToolbarButtonsRunTheirCommands();
   void ViewItemsToggleTheBars();
   void AboutBoxClosesAndReportsMissingSystemInfo();
+  void SentenceBoxesShowALongSentenceWhole();
 
  private:
   QTemporaryDir settings_dir_;
@@ -1014,6 +1021,69 @@ void FrmMainTest::AboutBoxClosesAndReportsMissingSystemInfo() {
            std::string("Informazioni di sistema non disponibili in questo momento"));
   QCOMPARE(window.boxes[0].title, std::string("BOQ"));
   QCOMPARE(window.boxes[0].icon, MessageIcon::kNone);
+}
+
+void FrmMainTest::SentenceBoxesShowALongSentenceWhole() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.show();
+  QTRY_VERIFY(window.Activated());
+  std::string sentence;
+  while (sentence.size() < 290) sentence += "la citt\xE0 vecchia dorme sotto la luna piena e ";
+  sentence += "poi tace.";
+  Teach(brain, {sentence});
+  const QString shown = ToQString(SentenceText(brain, window, 1));
+  QVERIFY(shown.size() >= 300);
+
+  frmOptions options(brain, window, &window);
+  options.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&options));
+  options.findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->setCurrentIndex(frmOptions::kFrasi);
+
+  // Answers the box that opens next, once it is on the screen.
+  struct Seen {
+    QString name;
+    int width = 0;
+    bool whole = false;
+    bool on_screen = false;
+  };
+  auto answer_next_box = [&options](Seen& seen) {
+    auto* poll = new QTimer(&options);
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen, &options] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (box == nullptr || box == &options || !box->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      seen.name = box->objectName();
+      seen.width = box->frameGeometry().width();
+      seen.on_screen = box->screen()->availableGeometry().contains(box->frameGeometry());
+      if (auto* edit = box->findChild<QPlainTextEdit*>()) {
+        seen.whole = edit->verticalScrollBar()->maximum() == 0 &&
+                     edit->horizontalScrollBar()->maximum() == 0;
+      }
+      box->reject();
+    });
+    poll->start(10);
+  };
+
+  Seen edit;
+  answer_next_box(edit);
+  options.findChild<QPushButton*>(QStringLiteral("cbModifica"))->click();
+  QCOMPARE(edit.name, QStringLiteral("InputSentenceBox"));
+  QVERIFY(edit.whole);
+  QVERIFY(edit.on_screen);
+  QVERIFY(edit.width >= options.frameGeometry().width());
+
+  Seen search;
+  answer_next_box(search);
+  options.findChild<QPushButton*>(QStringLiteral("cbCerca"))->click();
+  QCOMPARE(search.name, QStringLiteral("InputBox"));
+  QVERIFY(search.on_screen);
+  QVERIFY(search.width >= options.frameGeometry().width());
+
+  options.close();
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
 }
 
 QTEST_MAIN(FrmMainTest)
