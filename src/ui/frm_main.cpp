@@ -29,6 +29,7 @@
 #include "brain/chat.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
+#include "ui/elided_label.h"
 #include "ui/frm_about.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
@@ -310,9 +311,11 @@ void frmMain::CreateCentralWidget() {
 void frmMain::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("sbStatusBar"));
-  status_panel_ = new QLabel(QStringLiteral("Stato"), bar);
+  // A text too long for the panel ends in "…"; its tooltip is the whole text.
+  status_panel_ = new ElidedLabel(bar);
   status_panel_->setObjectName(QStringLiteral("StatusPanel"));
-  status_panel_->setTextFormat(Qt::PlainText);
+  status_panel_->setText(QStringLiteral("Stato"));
+  status_panel_->setToolTip(status_panel_->text());
   date_panel_ = new QLabel(bar);
   date_panel_->setObjectName(QStringLiteral("DatePanel"));
   date_panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -30,6 +30,8 @@ class QToolBar;
 
 namespace boq {
 
+class ElidedLabel;
+
 class frmMain : public QMainWindow, public QtDisplay {
   Q_OBJECT
 
@@ -111,7 +113,7 @@ class frmMain : public QMainWindow, public QtDisplay {
   QPushButton* cbOk_ = nullptr;
   QProgressBar* prg_ = nullptr;
   QToolBar* tbToolBar_ = nullptr;
-  QLabel* status_panel_ = nullptr;
+  ElidedLabel* status_panel_ = nullptr;
   QLabel* date_panel_ = nullptr;
   QLabel* time_panel_ = nullptr;
 

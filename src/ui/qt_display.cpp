@@ -122,6 +122,7 @@ void QtDisplay::SetStatus(const std::string& text) {
 void QtDisplay::ShowStatusText() {
   status_pending_ = false;
   w_.status_panel->setText(ToQString(status_text_));
+  w_.status_panel->setToolTip(w_.status_panel->text());
 }
 
 std::string QtDisplay::GetStatus() const { return status_text_; }

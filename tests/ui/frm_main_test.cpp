@@ -39,6 +39,7 @@
 #include "text/keyword_span.h"
 #include "text/normalize.h"
 #include "text/tokenizer.h"
+#include "ui/elided_label.h"
 #include "ui/frm_about.h"
 #include "ui/frm_main.h"
 #include "ui/frm_options.h"
@@ -212,6 +213,7 @@ class FrmMainTest : public QObject {
   void ImportOfNothingLeavesNoBusyStatus();
   void StatusPanelShowsTheLastTextOnceEventsRun();
   void LinesOfLongWorkAreAllShownInOrder();
+  void LongStatusTextEndsInAnEllipsis();
   void ExportWritesRtfOrText_data();
   void ExportWritesRtfOrText();
   void FileDialogKeepsOnlyFoldersWhereACommandSucceeded();
@@ -793,6 +795,37 @@ void FrmMainTest::StatusPanelShowsTheLastTextOnceEventsRun() {
   window.SetStatus("Pronto \xE8");
   QCoreApplication::processEvents();
   QCOMPARE(panel->text(), QStringLiteral(u"Pronto \u00E8"));
+}
+
+void FrmMainTest::LongStatusTextEndsInAnEllipsis() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.resize(400, 300);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const auto* panel = window.findChild<ElidedLabel*>(QStringLiteral("StatusPanel"));
+  QVERIFY(panel);
+
+  window.SetStatus("Ok.");
+  QCoreApplication::processEvents();
+  QCOMPARE(panel->ShownText(), QStringLiteral("Ok."));
+
+  std::string text = "Cancello [precipitevolissimevolmente] dall'elenco delle parole.";
+  text += text;
+  window.SetStatus(text);
+  QCoreApplication::processEvents();
+  const QString whole = ToQString(text);
+  QCOMPARE(panel->text(), whole);
+  QCOMPARE(panel->toolTip(), whole);
+  const QString shown = panel->ShownText();
+  QVERIFY(shown.endsWith(QChar(0x2026)));
+  QVERIFY(whole.startsWith(shown.chopped(1)));
+  QVERIFY(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width());
+  // The text does not widen the window.
+  QCOMPARE(window.width(), 400);
+  QVERIFY(window.minimumSizeHint().width() <= 400);
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
 }
 
 void FrmMainTest::LinesOfLongWorkAreAllShownInOrder() {
