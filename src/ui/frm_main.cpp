@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "brain/chat.h"
@@ -50,6 +51,15 @@ double ScreenDotsPerInch(const QWidget* widget) {
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 0.0;
   return dpi > 0.0 ? dpi : kDefaultDotsPerInch;
+}
+
+// window moved and, where it must, shrunk to lie wholly inside area.
+QRect FitInto(QRect window, const QRect& area) {
+  window.setWidth(std::min(window.width(), area.width()));
+  window.setHeight(std::min(window.height(), area.height()));
+  window.moveLeft(std::clamp(window.left(), area.left(), area.right() + 1 - window.width()));
+  window.moveTop(std::clamp(window.top(), area.top(), area.bottom() + 1 - window.height()));
+  return window;
 }
 
 QFont DialogueFont() {
@@ -352,8 +362,19 @@ void frmMain::ReadSettings() {
   if (!on_a_screen) {
     twips.moveTopLeft(QPoint(default_of(Setting::kMainLeft), default_of(Setting::kMainTop)));
   }
-  read_twips_ = twips;
-  read_pixels_ = to_pixels(twips);
+  // The whole window lies on the free area of its screen (without panels
+  // and docks): a place or size stored on a larger screen, or the default
+  // size at a large scale factor, would leave the input line off the edge.
+  const QRect wanted = to_pixels(twips);
+  const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect fitted = screen != nullptr ? FitInto(wanted, screen->availableGeometry()) : wanted;
+  read_twips_ =
+      fitted == wanted
+          ? twips
+          : QRect(PixelsToTwips(fitted.x(), dpi), PixelsToTwips(fitted.y(), dpi),
+                  PixelsToTwips(fitted.width(), dpi), PixelsToTwips(fitted.height(), dpi));
+  read_pixels_ = fitted;
   move(read_pixels_.topLeft());
   resize(read_pixels_.size());
 
@@ -582,10 +603,23 @@ void frmMain::ShowHelp() {
 
 void frmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The frame that the window manager adds is known once the window shows:
+  // the frame, too, stays on the screen.
+  if (!activated_) QTimer::singleShot(0, this, &frmMain::KeepFrameOnScreen);
   // The first activation runs once the window is on the screen, so that the
   // file dialog of Apri has its owner to stand on.
   if (!activated_) QTimer::singleShot(0, this, &frmMain::Form_Activate);
   FocusInput();
+}
+
+void frmMain::KeepFrameOnScreen() {
+  if (windowState() != Qt::WindowNoState || screen() == nullptr) return;
+  const QRect frame = frameGeometry();
+  const QRect fitted = FitInto(frame, screen()->availableGeometry());
+  if (fitted == frame) return;
+  const QSize margins = frame.size() - size();
+  move(fitted.topLeft());
+  resize(fitted.size() - margins);
 }
 
 void frmMain::changeEvent(QEvent* event) {

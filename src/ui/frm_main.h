@@ -80,6 +80,9 @@ class frmMain : public QMainWindow, public QtDisplay {
   void CreateStatusBar();
   void ReadSettings();
   void WriteSettings();
+  // Moves, and if it must shrinks, the window so that its frame lies on the
+  // free area of its screen.
+  void KeepFrameOnScreen();
   void Form_Unload();
 
   // Runs a command unless another one is running. A failure that escapes the

@@ -207,6 +207,8 @@ class FrmMainTest : public QObject {
   void SettingsAreReadAndWritten();
   void SettingsThatAreNotNumbersGiveTheDefaults();
   void MaximisedWindowKeepsItsStoredPlacement();
+  void WindowFitsTheScreen_data();
+  void WindowFitsTheScreen();
   void SaveShowsProgressAndRefusesOtherCommands();
   void ImportLearnsAndShowsGreyLines();
   void ImportOfNothingLeavesNoBusyStatus_data();
@@ -629,7 +631,7 @@ void FrmMainTest::SettingsAreReadAndWritten() {
   {
     QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
     settings.setValue(SettingPath(Setting::kMainLeft), QStringLiteral("1500"));
-    settings.setValue(SettingPath(Setting::kMainTop), QStringLiteral("2250"));
+    settings.setValue(SettingPath(Setting::kMainTop), QStringLiteral("1500"));
     settings.setValue(SettingPath(Setting::kMainWidth), QStringLiteral("9000"));
     settings.setValue(SettingPath(Setting::kMainHeight), QStringLiteral("7500"));
     settings.setValue(SettingPath(Setting::kVocabolario), QStringLiteral("/dati/Mio.boq"));
@@ -637,7 +639,7 @@ void FrmMainTest::SettingsAreReadAndWritten() {
   {
     ScriptedMain window(brain);
     const double dpi = window.screen()->logicalDotsPerInch();
-    QCOMPARE(window.pos(), QPoint(TwipsToPixels(1500, dpi), TwipsToPixels(2250, dpi)));
+    QCOMPARE(window.pos(), QPoint(TwipsToPixels(1500, dpi), TwipsToPixels(1500, dpi)));
     QCOMPARE(window.size(), QSize(TwipsToPixels(9000, dpi), TwipsToPixels(7500, dpi)));
     QCOMPARE(window.CurrentFile(), QStringLiteral("/dati/Mio.boq"));
     window.move(TwipsToPixels(3000, dpi), TwipsToPixels(1500, dpi));
@@ -692,6 +694,47 @@ void FrmMainTest::MaximisedWindowKeepsItsStoredPlacement() {
   QCOMPARE(SettingText(Setting::kMainWidth), QString());
   QCOMPARE(SettingText(Setting::kMainWindowState), QStringLiteral("2"));
   QCOMPARE(SettingText(Setting::kVocabolario), QStringLiteral("THINK.BOQ"));
+}
+
+void FrmMainTest::WindowFitsTheScreen_data() {
+  // Stored placement in pixels of 96 dots per inch: left, top, width, height.
+  QTest::addColumn<QRect>("stored");
+  QTest::newRow("larger than the screen") << QRect(600, 400, 1000, 800);
+  QTest::newRow("over the bottom right edge") << QRect(700, 500, 433, 433);
+  QTest::newRow("over the top left edge") << QRect(-100, -50, 433, 433);
+  QTest::newRow("taller than the screen") << QRect(67, 67, 433, 1300);
+}
+
+void FrmMainTest::WindowFitsTheScreen() {
+  QFETCH(QRect, stored);
+  Brain brain;
+  {
+    QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    settings.setValue(SettingPath(Setting::kMainLeft), PixelsToTwips(stored.x(), dpi));
+    settings.setValue(SettingPath(Setting::kMainTop), PixelsToTwips(stored.y(), dpi));
+    settings.setValue(SettingPath(Setting::kMainWidth), PixelsToTwips(stored.width(), dpi));
+    settings.setValue(SettingPath(Setting::kMainHeight), PixelsToTwips(stored.height(), dpi));
+  }
+  ScriptedMain window(brain);
+  const QRect area = window.screen()->availableGeometry();
+  QVERIFY2(area.contains(window.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(window.x())
+                                                            .arg(window.y())
+                                                            .arg(window.width())
+                                                            .arg(window.height())));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(window.Activated());
+  QVERIFY(area.contains(window.frameGeometry()));
+  // The input line and the status bar are on the screen.
+  for (QWidget* part :
+       {static_cast<QWidget*>(InputLine(window)), static_cast<QWidget*>(window.statusBar())}) {
+    const QRect on_screen(part->mapToGlobal(QPoint(0, 0)), part->size());
+    QVERIFY(area.contains(on_screen));
+  }
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
 }
 
 void FrmMainTest::SaveShowsProgressAndRefusesOtherCommands() {
