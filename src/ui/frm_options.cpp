@@ -419,10 +419,8 @@ void frmOptions::cbDelete_Click() {
     const CodeString tk_word = EncodeWordCode(code);
     const int32_t count = CountAligned(tk_word, brain_.Vocabulary());
     if (count == 0) {
-      if (DeleteWord(brain_, display_, code)) {
-        words_->removeRows(row, 1);
-        lbParole_Click();
-      }
+      // The list is built anew, with nothing selected.
+      if (DeleteWord(brain_, display_, code)) FillWords();
     } else {
       const std::string question = "Non posso cancellare \"" + word + "\", ricorre " +
                                    std::to_string(count) +
@@ -435,8 +433,7 @@ void frmOptions::cbDelete_Click() {
         Destroy(brain_, display_, tk_word);
         // DeleteWord explains itself if a sentence still holds the word.
         if (DeleteWord(brain_, display_, code)) {
-          words_->removeRows(row, 1);
-          lbParole_Click();
+          FillWords();
           display_.SetStatus(kWordDeleted);
         }
         display_.BusyOff();
