@@ -29,6 +29,7 @@
 
 #include "brain/chat.h"
 #include "files/import.h"
+#include "files/sentence_export.h"
 #include "files/vocabulary_file.h"
 #include "ui/elided_label.h"
 #include "ui/frm_about.h"
@@ -133,7 +134,8 @@ void frmMain::CreateActions() {
                         &frmMain::mnuFileSaveAs_Click);
   mnuConversioniImporta_ = make("mnuConversioniImporta", QStringLiteral("&Importa"), {},
                                 &frmMain::mnuConversioniImporta_Click);
-  mnuConversioniEsporta_ = make("mnuConversioniEsporta", QStringLiteral("&Esporta"), {}, nullptr);
+  mnuConversioniEsporta_ = make("mnuConversioniEsporta", QStringLiteral("&Esporta"), {},
+                                &frmMain::mnuConversioniEsporta_Click);
   mnuFileProperties_ = make("mnuFileProperties", QStringLiteral(u"&Propriet\u00E0"), {}, nullptr);
   mnuFilePageSetup_ = make("mnuFilePageSetup", QStringLiteral("&Imposta pagina..."), {},
                            &frmMain::mnuFilePageSetup_Click);
@@ -525,6 +527,23 @@ void frmMain::mnuConversioniImporta_Click() {
     StopPerCent();
     if (imported.ok()) file_dialog_.Remember(path);
     unsetCursor();
+  });
+}
+
+void frmMain::mnuConversioniEsporta_Click() {
+  RunCommand([this] {
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::kSave;
+    choice.title = QStringLiteral("Esportazione frasi");
+    choice.filter = QString::fromLatin1(kTextFilter);
+    choice.initial_name = QStringLiteral("Frasi.txt");
+    choice.default_suffix = QStringLiteral("txt");
+    const QString path = AskFile(choice);
+    if (path.isEmpty()) return;
+    if (ExportSentences(brain_, ToPath(path), *this).ok()) {
+      file_dialog_.Remember(path);
+      SetStatus("Frasi esportate: " + std::to_string(SentenceCount(brain_)));
+    }
   });
 }
 

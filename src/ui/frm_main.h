@@ -47,6 +47,8 @@ class frmMain : public QMainWindow, public QtDisplay {
   void mnuFileSave_Click();
   void mnuFileSaveAs_Click();
   void mnuConversioniImporta_Click();
+  // Writes the learned sentences to a text file that the import reads back.
+  void mnuConversioniEsporta_Click();
   void miEsportaDialogo_Click();
   void mnuFilePageSetup_Click();
   void mnuViewOptions_Click();

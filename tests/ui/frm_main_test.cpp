@@ -213,6 +213,7 @@ class FrmMainTest : public QObject {
   void ImportLearnsAndShowsGreyLines();
   void ImportOfNothingLeavesNoBusyStatus_data();
   void ImportOfNothingLeavesNoBusyStatus();
+  void SentencesExportedAreImportedBack();
   void StatusPanelShowsTheLastTextOnceEventsRun();
   void LinesOfLongWorkAreAllShownInOrder();
   void LongStatusTextEndsInAnEllipsis();
@@ -823,6 +824,29 @@ void FrmMainTest::ImportOfNothingLeavesNoBusyStatus() {
   QCOMPARE(window.BusyCounter(), 0);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisibleTo(&window));
+}
+
+void FrmMainTest::SentencesExportedAreImportedBack() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const QString file = work_dir_.filePath(QStringLiteral("frasi.txt"));
+  window.files.push_back(file);
+  Action(window, "mnuConversioniEsporta")->trigger();
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].title, QStringLiteral("Esportazione frasi"));
+  QCOMPARE(window.choices[0].mode, FileChoice::Mode::kSave);
+  QCOMPARE(QFileInfo(window.choices[0].initial_name).fileName(), QStringLiteral("Frasi.txt"));
+  QVERIFY(window.boxes.empty());
+  QCOMPARE(window.GetStatus(), std::string("Frasi esportate: 5"));
+  QCOMPARE(ReadBytes(file).substr(0, 17), std::string("ciao, come stai?\n"));
+
+  // The same sentences come back, in order, through New and Importa.
+  const std::string vocabulary_text = CodeStringToText(brain, brain.Vocabulary().substr(2));
+  Action(window, "mnuFileNew")->trigger();
+  window.files.push_back(file);
+  Action(window, "mnuConversioniImporta")->trigger();
+  QCOMPARE(SentenceCount(brain), 5);
+  QCOMPARE(CodeStringToText(brain, brain.Vocabulary().substr(2)), vocabulary_text);
 }
 
 void FrmMainTest::StatusPanelShowsTheLastTextOnceEventsRun() {
