@@ -3,6 +3,7 @@
 #include <QApplication>
 // Qt and the standard library.
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -149,16 +150,16 @@ void frmMain::CreateActions() {
   mnuFileExit_->setObjectName(QStringLiteral("mnuFileExit"));
   connect(mnuFileExit_, &QAction::triggered, this, &QWidget::close);
 
-  mnuEditUndo_ = stub("mnuEditUndo", QStringLiteral("&Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                      "Posizione del codice per Annulla");
-  mnuEditCut_ = stub("mnuEditCut", QStringLiteral("&Taglia"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                     "Posizione del codice per Taglia");
-  mnuEditCopy_ = stub("mnuEditCopy", QStringLiteral("&Copia"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                      "Posizione del codice per Copia");
-  mnuEditPaste_ = stub("mnuEditPaste", QStringLiteral("&Incolla"),
-                       QKeySequence(Qt::CTRL | Qt::Key_V), "Posizione del codice per Incolla");
-  mnuEditPasteSpecial_ = stub("mnuEditPasteSpecial", QStringLiteral("Inc&olla speciale..."), {},
-                              "Posizione del codice per Incolla speciale");
+  mnuEditUndo_ = make("mnuEditUndo", QStringLiteral("&Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                      &frmMain::mnuEditUndo_Click);
+  mnuEditCut_ = make("mnuEditCut", QStringLiteral("&Taglia"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                     &frmMain::mnuEditCut_Click);
+  mnuEditCopy_ = make("mnuEditCopy", QStringLiteral("&Copia"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                      &frmMain::mnuEditCopy_Click);
+  mnuEditPaste_ = make("mnuEditPaste", QStringLiteral("&Incolla"),
+                       QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::mnuEditPaste_Click);
+  mnuEditPasteSpecial_ = make("mnuEditPasteSpecial", QStringLiteral("Inc&olla speciale..."), {},
+                              &frmMain::mnuEditPasteSpecial_Click);
   miEsportaDialogo_ = make("miEsportaDialogo", QStringLiteral("&Esporta dialogo..."), {},
                            &frmMain::miEsportaDialogo_Click);
 
@@ -281,8 +282,11 @@ void frmMain::CreateCentralWidget() {
   // Only the program writes the dialogue: no undo steps are kept for it.
   rtf_->setUndoRedoEnabled(false);
   rtf_->setAcceptRichText(false);
-  rtf_->setFocusPolicy(Qt::NoFocus);
-  rtf_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The dialogue takes the focus to be read and copied from; what is typed
+  // there goes on to the input line.
+  rtf_->setFocusPolicy(Qt::StrongFocus);
+  rtf_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  rtf_->installEventFilter(this);
   rtf_->setFont(DialogueFont());
   rtf_->document()->setDefaultFont(DialogueFont());
   layout->addWidget(rtf_, 1);
@@ -564,6 +568,44 @@ void frmMain::miEsportaDialogo_Click() {
   });
 }
 
+// ------------------------------------------------------------------- Edit
+
+QLineEdit* frmMain::FocusedInputLine() const {
+  return QApplication::focusWidget() == tbInput_ ? tbInput_ : nullptr;
+}
+
+void frmMain::mnuEditUndo_Click() {
+  if (QLineEdit* line = FocusedInputLine()) line->undo();
+}
+
+void frmMain::mnuEditCut_Click() {
+  if (QLineEdit* line = FocusedInputLine()) line->cut();
+}
+
+void frmMain::mnuEditCopy_Click() {
+  if (QLineEdit* line = FocusedInputLine()) {
+    line->copy();
+  } else if (QApplication::focusWidget() == rtf_) {
+    rtf_->copy();
+  }
+}
+
+void frmMain::mnuEditPaste_Click() {
+  if (QLineEdit* line = FocusedInputLine()) line->paste();
+}
+
+void frmMain::mnuEditPasteSpecial_Click() {
+  QLineEdit* line = FocusedInputLine();
+  if (line == nullptr) return;
+  // The clipboard's plain text only, its line breaks as spaces: the input
+  // line holds one sentence.
+  QString text = QGuiApplication::clipboard()->text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  line->insert(text);
+}
+
 void frmMain::mnuFilePageSetup_Click() {
   RunCommand([this] {
     QPrinter printer;
@@ -648,14 +690,25 @@ void frmMain::changeEvent(QEvent* event) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Z, Ctrl+X, Ctrl+C and Ctrl+V belong to the menu items, also while
-  // the input line has the focus.
-  if (watched == tbInput_ && event->type() == QEvent::ShortcutOverride) {
+  // the input line or the dialogue has the focus.
+  if ((watched == tbInput_ || watched == rtf_) && event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* action : {mnuEditUndo_, mnuEditCut_, mnuEditCopy_, mnuEditPaste_}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
       }
+    }
+  }
+  // A key that writes, pressed in the dialogue, writes in the input line.
+  if (watched == rtf_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool writes = !key->text().isEmpty() && key->text().front().isPrint() &&
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (writes && tbInput_->isEnabled() && tbInput_->isVisible()) {
+      tbInput_->setFocus();
+      QCoreApplication::sendEvent(tbInput_, event);
+      return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

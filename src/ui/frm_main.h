@@ -50,6 +50,14 @@ class frmMain : public QMainWindow, public QtDisplay {
   // Writes the learned sentences to a text file that the import reads back.
   void mnuConversioniEsporta_Click();
   void miEsportaDialogo_Click();
+  // The edit commands act on the widget with the focus: the input line as any
+  // line edit; the dialogue only copies its selection.
+  void mnuEditUndo_Click();
+  void mnuEditCut_Click();
+  void mnuEditCopy_Click();
+  void mnuEditPaste_Click();
+  // Pastes the clipboard's plain text, its line breaks as spaces.
+  void mnuEditPasteSpecial_Click();
   void mnuFilePageSetup_Click();
   void mnuViewOptions_Click();
   void mnuHelpAbout_Click();
@@ -95,6 +103,8 @@ class frmMain : public QMainWindow, public QtDisplay {
   // True when the brain was written.
   bool SaveCommand();
   void ShowStub(const char* text);
+  // The input line when it has the focus, else null.
+  QLineEdit* FocusedInputLine() const;
   void ShowHelp();
   // A command that arrives while another one runs is dropped.
   bool IsBusy() const { return command_depth_ > 0 || BusyCounter() > 0; }

@@ -4,6 +4,7 @@
 #include <QApplication>
 // Qt and the standard library.
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -222,7 +224,7 @@ class FrmMainTest : public QObject {
   void FileDialogKeepsOnlyFoldersWhereACommandSucceeded();
   void StubsAndHelpShowTheirMessages_data();
   void StubsAndHelpShowTheirMessages();
-  void EditShortcutsWinOverTheInputLine();
+  void EditCommandsActOnTheFocusedWidget();
   void ToolbarButtonsRunTheirCommands();
   void ViewItemsToggleTheBars();
   void AboutBoxClosesAndReportsMissingSystemInfo();
@@ -998,13 +1000,6 @@ void FrmMainTest::StubsAndHelpShowTheirMessages_data() {
   QTest::newRow("print") << "mnuFilePrint" << QByteArray("Posizione del codice per Stampa.")
                          << none;
   QTest::newRow("send") << "mnuFileSend" << QByteArray("Posizione del codice per Invia") << none;
-  QTest::newRow("undo") << "mnuEditUndo" << QByteArray("Posizione del codice per Annulla") << none;
-  QTest::newRow("cut") << "mnuEditCut" << QByteArray("Posizione del codice per Taglia") << none;
-  QTest::newRow("copy") << "mnuEditCopy" << QByteArray("Posizione del codice per Copia") << none;
-  QTest::newRow("paste") << "mnuEditPaste" << QByteArray("Posizione del codice per Incolla")
-                         << none;
-  QTest::newRow("paste special") << "mnuEditPasteSpecial"
-                                 << QByteArray("Posizione del codice per Incolla speciale") << none;
   const QByteArray help(
       "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
       "file della Guida.");
@@ -1030,7 +1025,7 @@ void FrmMainTest::StubsAndHelpShowTheirMessages() {
   QCOMPARE(brain.Vocabulary(), vocabulary);
 }
 
-void FrmMainTest::EditShortcutsWinOverTheInputLine() {
+void FrmMainTest::EditCommandsActOnTheFocusedWidget() {
   Brain brain;
   ScriptedMain window(brain);
   window.show();
@@ -1039,15 +1034,58 @@ void FrmMainTest::EditShortcutsWinOverTheInputLine() {
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QLineEdit* input = InputLine(window);
   QTRY_VERIFY(input->hasFocus());
-  input->setText(QStringLiteral("testo"));
-  input->selectAll();
+  QClipboard* clipboard = QGuiApplication::clipboard();
   window.boxes.clear();
 
+  // The shortcuts belong to the menu items, which edit the input line as any
+  // line edit.
+  QSignalSpy cut(Action(window, "mnuEditCut"), &QAction::triggered);
+  QSignalSpy paste(Action(window, "mnuEditPaste"), &QAction::triggered);
+  QSignalSpy undo(Action(window, "mnuEditUndo"), &QAction::triggered);
+  input->setText(QStringLiteral("ciao mondo"));
+  input->setSelection(5, 5);
   QTest::keyClick(input, Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(cut.count(), 1);
+  QCOMPARE(input->text(), QStringLiteral("ciao "));
+  QCOMPARE(clipboard->text(), QStringLiteral("mondo"));
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(paste.count(), 1);
+  QCOMPARE(input->text(), QStringLiteral("ciao mondo"));
+  QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(undo.count(), 1);
+  QCOMPARE(input->text(), QStringLiteral("ciao "));
+  input->selectAll();
+  Action(window, "mnuEditCopy")->trigger();
+  QCOMPARE(clipboard->text(), QStringLiteral("ciao "));
 
-  QCOMPARE(window.boxes.size(), size_t{1});
-  QCOMPARE(window.boxes[0].text, std::string("Posizione del codice per Taglia"));
-  QCOMPARE(input->text(), QStringLiteral("testo"));
+  // Incolla speciale pastes plain text, its line breaks as spaces.
+  clipboard->setText(QStringLiteral("prima riga\nseconda riga"));
+  input->clear();
+  Action(window, "mnuEditPasteSpecial")->trigger();
+  QCOMPARE(input->text(), QStringLiteral("prima riga seconda riga"));
+
+  // The dialogue copies its selection, and nothing else changes it.
+  window.AppendDialogueLine("Buongiorno a tutti.", kUserNewColour);
+  QTextEdit* rtf = Dialogue(window);
+  rtf->setFocus();
+  QTRY_VERIFY(rtf->hasFocus());
+  QTextCursor line(rtf->document());
+  line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  rtf->setTextCursor(line);
+  QTest::keyClick(rtf, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(clipboard->text(), QStringLiteral("Buongiorno a tutti."));
+  for (const char* name : {"mnuEditCut", "mnuEditPaste", "mnuEditPasteSpecial", "mnuEditUndo"}) {
+    Action(window, name)->trigger();
+  }
+  QCOMPARE(DialogueLines(window), std::vector<std::string>{"Buongiorno a tutti."});
+  QCOMPARE(clipboard->text(), QStringLiteral("Buongiorno a tutti."));
+
+  // What is typed in the dialogue goes on to the input line.
+  input->clear();
+  QTest::keyClicks(rtf, QStringLiteral("ok"));
+  QVERIFY(input->hasFocus());
+  QCOMPARE(input->text(), QStringLiteral("ok"));
+  QVERIFY(window.boxes.empty());
   window.answers.push_back(MessageResult::kNo);
   window.close();
 }
