@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,6 +109,8 @@ frmMain::frmMain(Brain& brain, QWidget* parent)
   ReadSettings();
 }
 
+frmMain::~frmMain() = default;
+
 void frmMain::CreateActions() {
   auto make = [this](const char* name, const QString& caption, QKeySequence shortcut,
                      void (frmMain::*handler)()) {
@@ -140,10 +144,10 @@ void frmMain::CreateActions() {
   mnuFileProperties_ = make("mnuFileProperties", QStringLiteral(u"&Propriet\u00E0"), {}, nullptr);
   mnuFilePageSetup_ = make("mnuFilePageSetup", QStringLiteral("&Imposta pagina..."), {},
                            &frmMain::mnuFilePageSetup_Click);
-  mnuFilePrintPreview_ = stub("mnuFilePrintPreview", QStringLiteral("Antepri&ma di stampa"), {},
-                              "Posizione del codice per Anteprima di stampa.");
-  mnuFilePrint_ = stub("mnuFilePrint", QStringLiteral("S&tampa..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_P), "Posizione del codice per Stampa.");
+  mnuFilePrintPreview_ = make("mnuFilePrintPreview", QStringLiteral("Antepri&ma di stampa"), {},
+                              &frmMain::mnuFilePrintPreview_Click);
+  mnuFilePrint_ = make("mnuFilePrint", QStringLiteral("S&tampa..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_P), &frmMain::mnuFilePrint_Click);
   mnuFileSend_ =
       stub("mnuFileSend", QStringLiteral("I&nvia..."), {}, "Posizione del codice per Invia");
   mnuFileExit_ = new QAction(QStringLiteral("&Esci"), this);
@@ -606,12 +610,56 @@ void frmMain::mnuEditPasteSpecial_Click() {
   line->insert(text);
 }
 
+// ------------------------------------------------------------------ Print
+
+QPrinter& frmMain::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+void frmMain::PrintDialogue(QPrinter* printer) {
+  FlushDialogue();
+  rtf_->document()->print(printer);
+}
+
 void frmMain::mnuFilePageSetup_Click() {
+  RunCommand([this] { AskPageSetup(Printer()); });
+}
+
+void frmMain::mnuFilePrintPreview_Click() {
   RunCommand([this] {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.exec();
+    FlushDialogue();
+    QPrintPreviewDialog preview(&Printer(), this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, &frmMain::PrintDialogue);
+    preview.exec();
   });
+}
+
+void frmMain::mnuFilePrint_Click() {
+  RunCommand([this] {
+    QPrinter& printer = Printer();
+    if (!AskPrint(printer)) return;
+    SetStatus("Stampa...");
+    PrintDialogue(&printer);
+    SetStatus("Ok.");
+  });
+}
+
+bool frmMain::AskPageSetup(QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PageSetup"));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool frmMain::AskPrint(QPrinter& printer) {
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  dialog.setWindowTitle(QStringLiteral("Stampa"));
+  // The dialogue only grows, so a selection is all there is to choose.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void frmMain::mnuViewOptions_Click() {

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "brain/brain.h"
 #include "ui/file_dialogs.h"
@@ -23,6 +24,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPrinter;
 class QPushButton;
 class QStackedWidget;
 class QTextEdit;
@@ -39,6 +41,7 @@ class frmMain : public QMainWindow, public QtDisplay {
   // Creating the window is the load: it reads its placement, state and
   // CurrentFile from the settings. The brain is the caller's and outlives it.
   explicit frmMain(Brain& brain, QWidget* parent = nullptr);
+  ~frmMain() override;
 
   // The commands, as the menus and the toolbar run them.
   void cbOk_Click();
@@ -58,7 +61,11 @@ class frmMain : public QMainWindow, public QtDisplay {
   void mnuEditPaste_Click();
   // Pastes the clipboard's plain text, its line breaks as spaces.
   void mnuEditPasteSpecial_Click();
+  // Page setup, preview and printing share one printer for the run, so the
+  // page chosen stays for the next print. The dialogue prints with its colours.
   void mnuFilePageSetup_Click();
+  void mnuFilePrintPreview_Click();
+  void mnuFilePrint_Click();
   void mnuViewOptions_Click();
   void mnuHelpAbout_Click();
   // First activation: reset the brain, then load CurrentFile if it exists,
@@ -76,6 +83,10 @@ class frmMain : public QMainWindow, public QtDisplay {
   // Shows the file dialog and returns the full path chosen, or an empty string
   // when the user cancels. Tests override it to answer without a dialog.
   virtual QString ChooseFile(const FileChoice& choice);
+  // The platform's page setup and print dialogs on printer; true when the
+  // user confirmed. Tests override them to answer without a dialog.
+  virtual bool AskPageSetup(QPrinter& printer);
+  virtual bool AskPrint(QPrinter& printer);
 
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -103,6 +114,8 @@ class frmMain : public QMainWindow, public QtDisplay {
   // True when the brain was written.
   bool SaveCommand();
   void ShowStub(const char* text);
+  QPrinter& Printer();
+  void PrintDialogue(QPrinter* printer);
   // The input line when it has the focus, else null.
   QLineEdit* FocusedInputLine() const;
   void ShowHelp();
@@ -120,6 +133,7 @@ class frmMain : public QMainWindow, public QtDisplay {
   QRect read_twips_;
   QRect read_pixels_;
   FileDialogMemory file_dialog_;
+  std::unique_ptr<QPrinter> printer_;
 
   QTextEdit* rtf_ = nullptr;
   QStackedWidget* bottom_band_ = nullptr;

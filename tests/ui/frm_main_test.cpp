@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -95,8 +97,24 @@ class ScriptedMain : public frmMain {
   std::vector<std::string> statuses;
   int percents_in_progress_mode = 0;
   std::function<void()> on_percent;
+  // Where the print dialog sends the next print (a PDF); empty cancels it.
+  QString print_to;
+  int page_setups = 0;
+  std::vector<QPageLayout> printed_layouts;
 
  protected:
+  bool AskPageSetup(QPrinter& printer) override {
+    ++page_setups;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return true;
+  }
+  bool AskPrint(QPrinter& printer) override {
+    if (print_to.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(print_to);
+    printed_layouts.push_back(printer.pageLayout());
+    return true;
+  }
   QString ChooseFile(const FileChoice& choice) override {
     choices.push_back(choice);
     if (files.empty()) return {};
@@ -229,6 +247,8 @@ class FrmMainTest : public QObject {
   void ViewItemsToggleTheBars();
   void AboutBoxClosesAndReportsMissingSystemInfo();
   void SentenceBoxesShowALongSentenceWhole();
+  void PrintKeepsThePageSetupOfTheRun();
+  void PrintPreviewShowsTheDialogue();
 
  private:
   QTemporaryDir settings_dir_;
@@ -995,10 +1015,6 @@ void FrmMainTest::StubsAndHelpShowTheirMessages_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<int>("icon");
   const int none = int(MessageIcon::kNone);
-  QTest::newRow("preview") << "mnuFilePrintPreview"
-                           << QByteArray("Posizione del codice per Anteprima di stampa.") << none;
-  QTest::newRow("print") << "mnuFilePrint" << QByteArray("Posizione del codice per Stampa.")
-                         << none;
   QTest::newRow("send") << "mnuFileSend" << QByteArray("Posizione del codice per Invia") << none;
   const QByteArray help(
       "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
@@ -1111,9 +1127,10 @@ void FrmMainTest::ToolbarButtonsRunTheirCommands() {
   button("Open")->trigger();
   QCOMPARE(window.choices.size(), size_t{1});
   QCOMPARE(window.choices[0].title, QStringLiteral("Apertura vocabolario di BOQ"));
+  window.print_to = work_dir_.filePath(QStringLiteral("dialogo.pdf"));
   button("Print")->trigger();
-  QCOMPARE(window.boxes.size(), size_t{1});
-  QCOMPARE(window.boxes[0].text, std::string("Posizione del codice per Stampa."));
+  QVERIFY(ReadBytes(window.print_to).starts_with("%PDF"));
+  QVERIFY(window.boxes.empty());
   button("New")->trigger();
   QCOMPARE(SentenceCount(brain), 0);
 }
@@ -1222,6 +1239,52 @@ void FrmMainTest::SentenceBoxesShowALongSentenceWhole() {
   options.close();
   window.answers.push_back(MessageResult::kNo);
   window.close();
+}
+
+void FrmMainTest::PrintKeepsThePageSetupOfTheRun() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Come va la citt\xE0?", kUserKnownColour);
+  window.AppendDialogueLine("Bene.", kAnswerNewColour);
+  const QString pdf = work_dir_.filePath(QStringLiteral("dialogo.pdf"));
+
+  // Cancelled: nothing is printed.
+  Action(window, "mnuFilePrint")->trigger();
+  QVERIFY(!QFile::exists(pdf));
+
+  window.print_to = pdf;
+  Action(window, "mnuFilePrint")->trigger();
+  QVERIFY(ReadBytes(pdf).starts_with("%PDF"));
+  QCOMPARE(window.printed_layouts.back().orientation(), QPageLayout::Portrait);
+
+  // The page chosen in Imposta pagina is the page of the next print.
+  Action(window, "mnuFilePageSetup")->trigger();
+  QCOMPARE(window.page_setups, 1);
+  QVERIFY(QFile::remove(pdf));
+  Action(window, "mnuFilePrint")->trigger();
+  QVERIFY(ReadBytes(pdf).starts_with("%PDF"));
+  QCOMPARE(window.printed_layouts.size(), size_t{2});
+  QCOMPARE(window.printed_layouts.back().orientation(), QPageLayout::Landscape);
+  QVERIFY(window.boxes.empty());
+}
+
+void FrmMainTest::PrintPreviewShowsTheDialogue() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Ciao.", kUserNewColour);
+  bool shown = false;
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (preview == nullptr || preview->objectName() != QStringLiteral("PrintPreview")) return;
+    poll->stop();
+    shown = preview->isVisible();
+    preview->reject();
+  });
+  poll->start(10);
+  Action(window, "mnuFilePrintPreview")->trigger();
+  QVERIFY(shown);
+  QVERIFY(window.boxes.empty());
 }
 
 QTEST_MAIN(FrmMainTest)
