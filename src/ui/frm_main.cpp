@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -45,6 +47,9 @@ namespace {
 
 constexpr double kDefaultDotsPerInch = 96.0;
 
+const char* const kNoMailProgram =
+    "Nessun programma di posta elettronica \xE8 configurato: impossibile inviare il dialogo.";
+const QString kMailSubject = QStringLiteral("Dialogo con BOQ");
 const char* const kClosingQuestion = "Fine della sessione di lavoro.\nSalvo il vocabolario?";
 const char* const kHelpMessage =
     "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
@@ -148,8 +153,7 @@ void frmMain::CreateActions() {
                               &frmMain::mnuFilePrintPreview_Click);
   mnuFilePrint_ = make("mnuFilePrint", QStringLiteral("S&tampa..."),
                        QKeySequence(Qt::CTRL | Qt::Key_P), &frmMain::mnuFilePrint_Click);
-  mnuFileSend_ =
-      stub("mnuFileSend", QStringLiteral("I&nvia..."), {}, "Posizione del codice per Invia");
+  mnuFileSend_ = make("mnuFileSend", QStringLiteral("I&nvia..."), {}, &frmMain::mnuFileSend_Click);
   mnuFileExit_ = new QAction(QStringLiteral("&Esci"), this);
   mnuFileExit_->setObjectName(QStringLiteral("mnuFileExit"));
   connect(mnuFileExit_, &QAction::triggered, this, &QWidget::close);
@@ -646,6 +650,26 @@ void frmMain::mnuFilePrint_Click() {
     SetStatus("Ok.");
   });
 }
+
+// ------------------------------------------------------------------- Send
+
+void frmMain::mnuFileSend_Click() {
+  RunCommand([this] {
+    FlushDialogue();
+    // A mailto: link with the dialogue's plain text as the body; every
+    // character outside the unreserved ones is escaped, so "&", "=" and "+"
+    // reach the mail program as they are, and line breaks as CR LF.
+    QString body = QString::fromStdString(DialogueToPlainText(DialogueRuns(*rtf_->document())));
+    body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QByteArray link = "mailto:?subject=" + QUrl::toPercentEncoding(kMailSubject) +
+                            "&body=" + QUrl::toPercentEncoding(body);
+    if (!OpenMailProgram(QUrl::fromEncoded(link))) {
+      ShowMessage(kNoMailProgram, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
+    }
+  });
+}
+
+bool frmMain::OpenMailProgram(const QUrl& link) { return QDesktopServices::openUrl(link); }
 
 bool frmMain::AskPageSetup(QPrinter& printer) {
   QPageSetupDialog dialog(&printer, this);

@@ -29,6 +29,7 @@ class QPushButton;
 class QStackedWidget;
 class QTextEdit;
 class QToolBar;
+class QUrl;
 
 namespace boq {
 
@@ -66,6 +67,8 @@ class frmMain : public QMainWindow, public QtDisplay {
   void mnuFilePageSetup_Click();
   void mnuFilePrintPreview_Click();
   void mnuFilePrint_Click();
+  // Opens the desktop's mail program with the dialogue as the message.
+  void mnuFileSend_Click();
   void mnuViewOptions_Click();
   void mnuHelpAbout_Click();
   // First activation: reset the brain, then load CurrentFile if it exists,
@@ -87,6 +90,8 @@ class frmMain : public QMainWindow, public QtDisplay {
   // user confirmed. Tests override them to answer without a dialog.
   virtual bool AskPageSetup(QPrinter& printer);
   virtual bool AskPrint(QPrinter& printer);
+  // Hands a mailto: link to the desktop; false when no program takes it.
+  virtual bool OpenMailProgram(const QUrl& link);
 
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QtTest>
 #include <deque>
 #include <fstream>
@@ -100,9 +102,16 @@ class ScriptedMain : public frmMain {
   // Where the print dialog sends the next print (a PDF); empty cancels it.
   QString print_to;
   int page_setups = 0;
+  // Whether a mail program takes the links, and the links it was given.
+  bool mail_program = true;
+  std::vector<QUrl> mail_links;
   std::vector<QPageLayout> printed_layouts;
 
  protected:
+  bool OpenMailProgram(const QUrl& link) override {
+    mail_links.push_back(link);
+    return mail_program;
+  }
   bool AskPageSetup(QPrinter& printer) override {
     ++page_setups;
     printer.setPageOrientation(QPageLayout::Landscape);
@@ -249,6 +258,7 @@ class FrmMainTest : public QObject {
   void SentenceBoxesShowALongSentenceWhole();
   void PrintKeepsThePageSetupOfTheRun();
   void PrintPreviewShowsTheDialogue();
+  void SendOpensTheMailProgramWithTheDialogue();
 
  private:
   QTemporaryDir settings_dir_;
@@ -1015,7 +1025,6 @@ void FrmMainTest::StubsAndHelpShowTheirMessages_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<int>("icon");
   const int none = int(MessageIcon::kNone);
-  QTest::newRow("send") << "mnuFileSend" << QByteArray("Posizione del codice per Invia") << none;
   const QByteArray help(
       "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
       "file della Guida.");
@@ -1285,6 +1294,37 @@ void FrmMainTest::PrintPreviewShowsTheDialogue() {
   Action(window, "mnuFilePrintPreview")->trigger();
   QVERIFY(shown);
   QVERIFY(window.boxes.empty());
+}
+
+void FrmMainTest::SendOpensTheMailProgramWithTheDialogue() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Pane & vino = 2+2?", kUserNewColour);
+  window.AppendDialogueLine("Perch\xE9 no.", kAnswerNewColour);
+
+  Action(window, "mnuFileSend")->trigger();
+  QCOMPARE(window.mail_links.size(), size_t{1});
+  const QUrl link = window.mail_links[0];
+  QCOMPARE(link.scheme(), QStringLiteral("mailto"));
+  // Decoded as a mail program reads it: "&" separates the fields, "+" is a plus.
+  QMap<QString, QString> fields;
+  for (const QByteArray& field : link.query(QUrl::FullyEncoded).toLatin1().split('&')) {
+    const qsizetype equals = field.indexOf('=');
+    fields[QString::fromLatin1(field.left(equals))] =
+        QUrl::fromPercentEncoding(field.mid(equals + 1));
+  }
+  QCOMPARE(fields.value(QStringLiteral("subject")), QStringLiteral("Dialogo con BOQ"));
+  QCOMPARE(fields.value(QStringLiteral("body")),
+           QStringLiteral(u"Pane & vino = 2+2?\r\nPerch\u00E9 no.\r\n"));
+  QVERIFY(window.boxes.empty());
+
+  // No mail program: the user is told.
+  window.mail_program = false;
+  Action(window, "mnuFileSend")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].text,
+           std::string("Nessun programma di posta elettronica \xE8 configurato: impossibile "
+                       "inviare il dialogo."));
 }
 
 QTEST_MAIN(FrmMainTest)
