@@ -38,6 +38,7 @@
 #include "files/vocabulary_file.h"
 #include "ui/elided_label.h"
 #include "ui/frm_about.h"
+#include "ui/frm_guida.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
 
@@ -51,9 +52,6 @@ const char* const kNoMailProgram =
     "Nessun programma di posta elettronica \xE8 configurato: impossibile inviare il dialogo.";
 const QString kMailSubject = QStringLiteral("Dialogo con BOQ");
 const char* const kClosingQuestion = "Fine della sessione di lavoro.\nSalvo il vocabolario?";
-const char* const kHelpMessage =
-    "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
-    "file della Guida.";
 
 double ScreenDotsPerInch(const QWidget* widget) {
   const QScreen* screen = widget->screen();
@@ -125,14 +123,6 @@ void frmMain::CreateActions() {
     if (handler != nullptr) connect(action, &QAction::triggered, this, handler);
     return action;
   };
-  auto stub = [this](const char* name, const QString& caption, QKeySequence shortcut,
-                     const char* message) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, [this, message] { ShowStub(message); });
-    return action;
-  };
 
   mnuFileNew_ = make("mnuFileNew", QStringLiteral("Nu&ovo"), QKeySequence(Qt::CTRL | Qt::Key_N),
                      &frmMain::mnuFileNew_Click);
@@ -187,10 +177,10 @@ void frmMain::CreateActions() {
 
   mnuHelpContents_ = new QAction(QStringLiteral("&Sommario"), this);
   mnuHelpContents_->setObjectName(QStringLiteral("mnuHelpContents"));
-  connect(mnuHelpContents_, &QAction::triggered, this, &frmMain::ShowHelp);
+  connect(mnuHelpContents_, &QAction::triggered, this, [this] { Guide().ShowContents(); });
   mnuHelpSearch_ = new QAction(QStringLiteral("&Cerca argomento..."), this);
   mnuHelpSearch_->setObjectName(QStringLiteral("mnuHelpSearch"));
-  connect(mnuHelpSearch_, &QAction::triggered, this, &frmMain::ShowHelp);
+  connect(mnuHelpSearch_, &QAction::triggered, this, [this] { Guide().ShowSearch(); });
   mnuHelpAbout_ = make("mnuHelpAbout", QStringLiteral("&Informazioni su BOQ..."),
                        QKeySequence(Qt::CTRL | Qt::Key_I), &frmMain::mnuHelpAbout_Click);
 }
@@ -723,13 +713,9 @@ QString frmMain::ChooseFile(const FileChoice& choice) {
   return ShowFileDialog(DialogParent(), choice);
 }
 
-void frmMain::ShowStub(const char* text) {
-  ShowMessage(text, kAppTitle, MessageIcon::kNone, MessageButtons::kOk);
-}
-
-void frmMain::ShowHelp() {
-  ShowMessage(kHelpMessage, FromQString(windowTitle()), MessageIcon::kInformation,
-              MessageButtons::kOk);
+frmGuida& frmMain::Guide() {
+  if (guide_ == nullptr) guide_ = new frmGuida(this);
+  return *guide_;
 }
 
 // ---------------------------------------------------------------- Events

@@ -34,6 +34,7 @@ class QUrl;
 namespace boq {
 
 class ElidedLabel;
+class frmGuida;
 
 class frmMain : public QMainWindow, public QtDisplay {
   Q_OBJECT
@@ -118,12 +119,12 @@ class frmMain : public QMainWindow, public QtDisplay {
   void OpenCommand();
   // True when the brain was written.
   bool SaveCommand();
-  void ShowStub(const char* text);
   QPrinter& Printer();
   void PrintDialogue(QPrinter* printer);
   // The input line when it has the focus, else null.
   QLineEdit* FocusedInputLine() const;
-  void ShowHelp();
+  // The guide's window, made at its first use and kept for the run.
+  frmGuida& Guide();
   // A command that arrives while another one runs is dropped.
   bool IsBusy() const { return command_depth_ > 0 || BusyCounter() > 0; }
   // Asks the file dialog with the window's kept settings. A command that
@@ -139,6 +140,7 @@ class frmMain : public QMainWindow, public QtDisplay {
   QRect read_pixels_;
   FileDialogMemory file_dialog_;
   std::unique_ptr<QPrinter> printer_;
+  frmGuida* guide_ = nullptr;
 
   QTextEdit* rtf_ = nullptr;
   QStackedWidget* bottom_band_ = nullptr;

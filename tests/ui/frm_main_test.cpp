@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -47,6 +48,7 @@
 #include "text/tokenizer.h"
 #include "ui/elided_label.h"
 #include "ui/frm_about.h"
+#include "ui/frm_guida.h"
 #include "ui/frm_main.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
@@ -249,8 +251,7 @@ class FrmMainTest : public QObject {
   void ExportWritesRtfOrText_data();
   void ExportWritesRtfOrText();
   void FileDialogKeepsOnlyFoldersWhereACommandSucceeded();
-  void StubsAndHelpShowTheirMessages_data();
-  void StubsAndHelpShowTheirMessages();
+  void HelpOpensTheGuide();
   void EditCommandsActOnTheFocusedWidget();
   void ToolbarButtonsRunTheirCommands();
   void ViewItemsToggleTheBars();
@@ -1020,34 +1021,36 @@ void FrmMainTest::FileDialogKeepsOnlyFoldersWhereACommandSucceeded() {
   }
 }
 
-void FrmMainTest::StubsAndHelpShowTheirMessages_data() {
-  QTest::addColumn<QString>("action");
-  QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<int>("icon");
-  const int none = int(MessageIcon::kNone);
-  const QByteArray help(
-      "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
-      "file della Guida.");
-  QTest::newRow("contents") << "mnuHelpContents" << help << int(MessageIcon::kInformation);
-  QTest::newRow("search") << "mnuHelpSearch" << help << int(MessageIcon::kInformation);
-}
-
-void FrmMainTest::StubsAndHelpShowTheirMessages() {
-  QFETCH(QString, action);
-  QFETCH(QByteArray, text);
-  QFETCH(int, icon);
-  Brain brain = TaughtBrain();
-  const std::string vocabulary = brain.Vocabulary();
+void FrmMainTest::HelpOpensTheGuide() {
+  Brain brain;
   ScriptedMain window(brain);
+  window.show();
+  QTRY_VERIFY(window.Activated());
 
-  window.findChild<QAction*>(action)->trigger();
+  Action(window, "mnuHelpContents")->trigger();
+  auto* guide = window.findChild<frmGuida*>(QStringLiteral("frmGuida"));
+  QVERIFY(guide);
+  QVERIFY(guide->isVisible());
+  const QString text = guide->findChild<QTextBrowser*>()->toPlainText();
+  for (const char* topic :
+       {"Conversare", "I colori del dialogo", "I file del vocabolario", "Importare un testo",
+        "Esportare", "La finestra Opzioni", "Il programma da terminale"}) {
+    QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+  }
+  QVERIFY(guide->Find(QStringLiteral("boq-cli")));
+  QVERIFY(!guide->Find(QStringLiteral("nessunaparolacosi")));
 
-  QCOMPARE(window.boxes.size(), size_t{1});
-  QCOMPARE(window.boxes[0].text, text.toStdString());
-  QCOMPARE(window.boxes[0].title, std::string("BOQ"));
-  QCOMPARE(int(window.boxes[0].icon), icon);
-  QCOMPARE(window.boxes[0].buttons, MessageButtons::kOk);
-  QCOMPARE(brain.Vocabulary(), vocabulary);
+  // Cerca argomento opens the same window, ready for a word.
+  guide->hide();
+  Action(window, "mnuHelpSearch")->trigger();
+  QVERIFY(guide->isVisible());
+  QCOMPARE(window.findChildren<frmGuida*>().size(), 1);
+  QTRY_COMPARE(QApplication::focusWidget(),
+               static_cast<QWidget*>(guide->findChild<QLineEdit*>(QStringLiteral("GuideSearch"))));
+  QVERIFY(window.boxes.empty());
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+  QVERIFY(!guide->isVisible());
 }
 
 void FrmMainTest::EditCommandsActOnTheFocusedWidget() {
