@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -136,7 +137,8 @@ void frmMain::CreateActions() {
                                 &frmMain::mnuConversioniImporta_Click);
   mnuConversioniEsporta_ = make("mnuConversioniEsporta", QStringLiteral("&Esporta"), {},
                                 &frmMain::mnuConversioniEsporta_Click);
-  mnuFileProperties_ = make("mnuFileProperties", QStringLiteral(u"&Propriet\u00E0"), {}, nullptr);
+  mnuFileProperties_ = make("mnuFileProperties", QStringLiteral(u"&Propriet\u00E0"), {},
+                            &frmMain::mnuFileProperties_Click);
   mnuFilePageSetup_ = make("mnuFilePageSetup", QStringLiteral("&Imposta pagina..."), {},
                            &frmMain::mnuFilePageSetup_Click);
   mnuFilePrintPreview_ = make("mnuFilePrintPreview", QStringLiteral("Antepri&ma di stampa"), {},
@@ -638,6 +640,31 @@ void frmMain::mnuFilePrint_Click() {
     SetStatus("Stampa...");
     PrintDialogue(&printer);
     SetStatus("Ok.");
+  });
+}
+
+// ------------------------------------------------------------- Properties
+
+void frmMain::mnuFileProperties_Click() {
+  RunCommand([this] {
+    const QFileInfo file(current_file_);
+    QStringList lines;
+    lines << QStringLiteral("File: ") +
+                 (current_file_.isEmpty() ? QStringLiteral("(nessuno)") : file.fileName());
+    if (!current_file_.isEmpty()) lines << QStringLiteral("Cartella: ") + file.absolutePath();
+    if (file.isFile()) {
+      lines << QStringLiteral("Dimensione: %1 byte").arg(file.size());
+      lines << QStringLiteral("Ultimo salvataggio: ") +
+                   file.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    } else {
+      lines << QStringLiteral("Ultimo salvataggio: mai, il file non esiste");
+    }
+    // The figures of the options dialog's "Generale" page.
+    lines << QStringLiteral("Parole: %1").arg(brain_.Dictionary().High());
+    lines << QStringLiteral("Frasi: %1").arg(SentenceCount(brain_));
+    lines << QStringLiteral("Dim.: %1").arg(brain_.Vocabulary().size());
+    ShowMessage(FromQString(lines.join(QLatin1Char('\n'))), "Propriet\xE0",
+                MessageIcon::kInformation, MessageButtons::kOk);
   });
 }
 

@@ -70,6 +70,9 @@ class frmMain : public QMainWindow, public QtDisplay {
   void mnuFilePrint_Click();
   // Opens the desktop's mail program with the dialogue as the message.
   void mnuFileSend_Click();
+  // The current vocabulary file's name, folder, size and last save, and the
+  // size of the brain as the options dialog's "Generale" page gives it.
+  void mnuFileProperties_Click();
   void mnuViewOptions_Click();
   void mnuHelpAbout_Click();
   // First activation: reset the brain, then load CurrentFile if it exists,

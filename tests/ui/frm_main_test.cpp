@@ -260,6 +260,7 @@ class FrmMainTest : public QObject {
   void PrintKeepsThePageSetupOfTheRun();
   void PrintPreviewShowsTheDialogue();
   void SendOpensTheMailProgramWithTheDialogue();
+  void PropertiesDescribeTheFileAndTheBrain();
 
  private:
   QTemporaryDir settings_dir_;
@@ -1328,6 +1329,37 @@ void FrmMainTest::SendOpensTheMailProgramWithTheDialogue() {
   QCOMPARE(window.boxes[0].text,
            std::string("Nessun programma di posta elettronica \xE8 configurato: impossibile "
                        "inviare il dialogo."));
+}
+
+void FrmMainTest::PropertiesDescribeTheFileAndTheBrain() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const QString file = work_dir_.filePath(QStringLiteral("Mio.boq"));
+  window.SetCurrentFile(file);
+  const std::string figures = "Parole: " + std::to_string(brain.Dictionary().High()) +
+                              "\nFrasi: 5\nDim.: " + std::to_string(brain.Vocabulary().size());
+
+  // Not saved yet.
+  Action(window, "mnuFileProperties")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].title, std::string("Propriet\xE0"));
+  QCOMPARE(window.boxes[0].icon, MessageIcon::kInformation);
+  QCOMPARE(window.boxes[0].text,
+           "File: Mio.boq\nCartella: " + FromQString(QFileInfo(file).absolutePath()) +
+               "\nUltimo salvataggio: mai, il file non esiste\n" + figures);
+
+  // Saved: its size and the time of the save.
+  Action(window, "mnuFileSave")->trigger();
+  const QFileInfo saved(file);
+  Action(window, "mnuFileProperties")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{2});
+  const std::string text = window.boxes[1].text;
+  QVERIFY(text.find("Dimensione: " + std::to_string(saved.size()) + " byte\n") !=
+          std::string::npos);
+  QVERIFY(text.find("Ultimo salvataggio: " + FromQString(saved.lastModified().toString(
+                                                 QStringLiteral("dd/MM/yyyy HH:mm")))) !=
+          std::string::npos);
+  QVERIFY(text.ends_with("Dim.: " + std::to_string(brain.Vocabulary().size())));
 }
 
 QTEST_MAIN(FrmMainTest)
