@@ -561,7 +561,7 @@ void frmMain::miEsportaDialogo_Click() {
     choice.confirm_overwrite = false;
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
-    FlushDialogue();
+    MarkAllLines();
     if (ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path), *this).ok()) {
       file_dialog_.Remember(path);
     }
@@ -614,7 +614,7 @@ QPrinter& frmMain::Printer() {
 }
 
 void frmMain::PrintDialogue(QPrinter* printer) {
-  FlushDialogue();
+  MarkAllLines();
   rtf_->document()->print(printer);
 }
 

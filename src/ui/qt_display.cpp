@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "text/keyword_span.h"
@@ -39,6 +41,22 @@ Colour ToColour(const QColor& colour) {
   return Colour{static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
                 static_cast<uint8_t>(colour.blue())};
 }
+
+// Calls back when the watched widget changes its size.
+class CallOnResize : public QObject {
+ public:
+  CallOnResize(QObject* parent, std::function<void()> call)
+      : QObject(parent), call_(std::move(call)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) call_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> call_;
+};
 
 // Whether every character of [from, to) in document already has the colour
 // of mark, so that merging mark there would change nothing.
@@ -89,6 +107,12 @@ QtDisplay::~QtDisplay() {
 
 void QtDisplay::ShowOn(const Widgets& widgets) {
   w_ = widgets;
+  // Lines that come into view show the keywords marked while they were out
+  // of it.
+  QObject::connect(w_.dialogue->verticalScrollBar(), &QScrollBar::valueChanged, w_.window,
+                   [this] { MarkVisibleLines(); });
+  w_.dialogue->viewport()->installEventFilter(
+      new CallOnResize(w_.dialogue->viewport(), [this] { MarkVisibleLines(); }));
   clock_ = new QTimer(w_.window);
   QObject::connect(clock_, &QTimer::timeout, w_.window, [this] { UpdateClock(); });
   clock_->start(1000);
@@ -349,8 +373,10 @@ void QtDisplay::AppendDialogueLine(const std::string& text, Colour colour) {
 void QtDisplay::FlushDialogue() {
   if (pending_lines_.empty()) return;
   QTextEdit* rtf = w_.dialogue;
-  QTextCursor cursor(rtf->document());
+  QTextDocument* document = rtf->document();
+  QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
+  const int first_new = cursor.position();
   cursor.beginEditBlock();
   for (const PendingLine& line : pending_lines_) {
     QTextCharFormat format;
@@ -360,6 +386,11 @@ void QtDisplay::FlushDialogue() {
   }
   cursor.endEditBlock();
   pending_lines_.clear();
+  // A keyword marks the lines that were there when it was marked, never the
+  // ones that come after it.
+  for (QTextBlock block = document->findBlock(first_new); block.isValid(); block = block.next()) {
+    block.setUserState(static_cast<int>(marked_words_.size()));
+  }
   // The insertion point stays at the end of the newest line, and the view
   // scrolls as little as it takes to show it: a wrapped answer is read to
   // its end, however many lines it takes.
@@ -372,23 +403,50 @@ void QtDisplay::FlushDialogue() {
 void QtDisplay::MarkWord(const std::string& word) {
   FlushDialogue();
   if (word.empty()) return;
-  QTextDocument* document = w_.dialogue->document();
-  // Every character of the dialogue came from Windows-1252 text, so each is
-  // one byte there and one position here.
-  const std::vector<TextSpan> found = KeywordSpans(FromQString(document->toPlainText()), word);
+  marked_words_.push_back(word);
+  MarkVisibleLines();
+}
 
+void QtDisplay::MarkVisibleLines() {
+  QTextEdit* rtf = w_.dialogue;
+  const QRect view = rtf->viewport()->rect();
+  const QTextBlock top = rtf->cursorForPosition(view.topLeft()).block();
+  const QTextBlock bottom = rtf->cursorForPosition(view.bottomRight()).block();
+  MarkLines(std::max(0, top.blockNumber() - kMarkAround), bottom.blockNumber() + kMarkAround);
+}
+
+void QtDisplay::MarkAllLines() {
+  FlushDialogue();
+  MarkLines(0, w_.dialogue->document()->blockCount());
+}
+
+void QtDisplay::MarkLines(int first, int last) {
+  QTextDocument* document = w_.dialogue->document();
+  const int words = static_cast<int>(marked_words_.size());
   QTextCharFormat red;
   red.setForeground(ToQColor(kKeywordColour));
   // A span that is red already stays as it is: merging the same colour again
-  // would change nothing, yet still lay its line out anew. Overlapping spans
-  // ("??" in "???") are marked from where the last one ended.
+  // would change nothing, yet still lay its line out anew.
   std::vector<std::pair<int, int>> spans;
-  int marked_to = -1;
-  for (const TextSpan& span : found) {
-    const int from = std::max(static_cast<int>(span.begin), marked_to);
-    const int to = static_cast<int>(span.end);
-    if (from < to && !HasColourOf(*document, from, to, red)) spans.emplace_back(from, to);
-    marked_to = std::max(marked_to, to);
+  for (QTextBlock block = document->findBlockByNumber(first);
+       block.isValid() && block.blockNumber() <= last; block = block.next()) {
+    const int done = std::max(block.userState(), 0);
+    if (done >= words) continue;
+    block.setUserState(words);
+    // Every character of the dialogue came from Windows-1252 text, so each
+    // is one byte there and one position here.
+    const std::string text = FromQString(block.text());
+    for (int k = done; k < words; ++k) {
+      // Overlapping spans ("??" in "???") are marked from where the last
+      // one ended.
+      int marked_to = -1;
+      for (const TextSpan& span : KeywordSpans(text, marked_words_[static_cast<size_t>(k)])) {
+        const int from = block.position() + std::max(static_cast<int>(span.begin), marked_to);
+        const int to = block.position() + static_cast<int>(span.end);
+        if (from < to && !HasColourOf(*document, from, to, red)) spans.emplace_back(from, to);
+        marked_to = std::max(marked_to, static_cast<int>(span.end));
+      }
+    }
   }
   // Each change lays out its line and places every line after it again;
   // one edit of many changes lays out everything between the first and the

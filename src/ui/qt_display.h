@@ -76,6 +76,11 @@ class QtDisplay : public Display {
 
   // Adds the lines that wait to the dialogue, and shows the last.
   void FlushDialogue();
+  // Brings every line's keyword marks up to date, for a print or an export.
+  // On the screen only the lines in and around the view are marked at once;
+  // the others when they scroll into view, so that a turn costs the same
+  // with a dialogue of thirty thousand lines as with an empty one.
+  void MarkAllLines();
   bool InProgressMode() const;
   // The input line takes the focus, when it can.
   void FocusInput();
@@ -105,6 +110,11 @@ class QtDisplay : public Display {
   int InputBoxWidth() const;
   // Shows an input box; true when the user pressed OK.
   bool AskInputBox(QDialog& dialog);
+  // Marks the keywords that lines first to last (block numbers) do not
+  // show yet; each line records, as its user state, how many of
+  // marked_words_ it shows.
+  void MarkLines(int first, int last);
+  void MarkVisibleLines();
   // Puts status_text_ on the first panel.
   void ShowStatusText();
   void UpdateClock();
@@ -123,6 +133,10 @@ class QtDisplay : public Display {
     Colour colour;
   };
   std::vector<PendingLine> pending_lines_;
+  // Every keyword marked, in order.
+  std::vector<std::string> marked_words_;
+  // Lines above and below the view that are marked with it.
+  static constexpr int kMarkAround = 100;
   QElapsedTimer events_run_;
   // Long work updates the window at most this often.
   static constexpr qint64 kRefreshMilliseconds = 20;

@@ -222,6 +222,7 @@ class FrmMainTest : public QObject {
 
   void ChatTurnColoursTheLines();
   void EmptyOkAnswersWithoutAUserLine();
+  void KeywordMarksReachLinesScrolledIntoView();
   void NewestLineIsShownToItsEnd_data();
   void NewestLineIsShownToItsEnd();
   void MarkWordColoursWholeWords_data();
@@ -346,6 +347,40 @@ void FrmMainTest::EmptyOkAnswersWithoutAUserLine() {
   const Colour colour = LineColours(window, 0).front();
   QVERIFY(colour == kAnswerKnownColour || colour == kAnswerNewColour || colour == kKeywordColour);
   QCOMPARE(SentenceCount(brain), sentences);
+}
+
+void FrmMainTest::KeywordMarksReachLinesScrolledIntoView() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.resize(400, 300);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(window.Activated());
+  window.AppendDialogueLine("Ciao a tutti.", kUserNewColour);
+  for (int i = 0; i < 1000; ++i) window.AppendDialogueLine("Una riga qualunque.", kUserNewColour);
+  window.AppendDialogueLine("Ciao di nuovo.", kAnswerNewColour);
+  auto red_at_start = [&](int line, int length) {
+    const std::vector<Colour> colours = LineColours(window, line);
+    return std::all_of(colours.begin(), colours.begin() + length,
+                       [](Colour c) { return c == kKeywordColour; });
+  };
+
+  window.MarkWord("ciao");
+  QVERIFY(red_at_start(1001, 4));
+  // A line that comes after the mark keeps its colour.
+  window.AppendDialogueLine("Ciao ancora.", kUserNewColour);
+  QVERIFY(AllOf(LineColours(window, 1002), kUserNewColour));
+  // The first line shows the mark once it scrolls into view.
+  Dialogue(window)->verticalScrollBar()->setValue(0);
+  QVERIFY(red_at_start(0, 4));
+  // A print or an export sees every mark at once.
+  window.MarkWord("riga");
+  window.MarkAllLines();
+  QCOMPARE(LineColours(window, 500)[3], kUserNewColour);
+  QCOMPARE(LineColours(window, 500)[4], kKeywordColour);
+  QVERIFY(AllOf(LineColours(window, 1002), kUserNewColour));
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
 }
 
 void FrmMainTest::NewestLineIsShownToItsEnd_data() {
