@@ -10,7 +10,7 @@
 #include <QApplication>
 // Qt and the standard library.
 #include <QLineEdit>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -116,7 +116,7 @@ void BM_WindowChatTurn(benchmark::State& state) {
   BenchWindow window(brain);
   brain = CorpusBrain();
   auto* input = window.findChild<QLineEdit*>(QStringLiteral("tbInput"));
-  auto* dialogue = window.findChild<QTextEdit*>(QStringLiteral("rtf"));
+  auto* dialogue = window.findChild<QPlainTextEdit*>(QStringLiteral("rtf"));
   const std::vector<std::string>& corpus = CorpusLines();
   window.BusyOn();
   for (int i = 0; i < dialogue_lines; ++i) {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -25,7 +26,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -276,12 +276,14 @@ void frmMain::CreateCentralWidget() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  rtf_ = new QTextEdit(central);
+  // A plain text box lays out only the lines in view, so a dialogue of tens
+  // of thousands of lines (a large import) grows as fast as a short one; its
+  // lines still carry their colours.
+  rtf_ = new QPlainTextEdit(central);
   rtf_->setObjectName(QStringLiteral("rtf"));
   rtf_->setReadOnly(true);
   // Only the program writes the dialogue: no undo steps are kept for it.
   rtf_->setUndoRedoEnabled(false);
-  rtf_->setAcceptRichText(false);
   // The dialogue takes the focus to be read and copied from; what is typed
   // there goes on to the input line.
   rtf_->setFocusPolicy(Qt::StrongFocus);

@@ -27,7 +27,7 @@ class QProgressBar;
 class QPrinter;
 class QPushButton;
 class QStackedWidget;
-class QTextEdit;
+class QPlainTextEdit;
 class QToolBar;
 class QUrl;
 
@@ -145,7 +145,7 @@ class frmMain : public QMainWindow, public QtDisplay {
   std::unique_ptr<QPrinter> printer_;
   frmGuida* guide_ = nullptr;
 
-  QTextEdit* rtf_ = nullptr;
+  QPlainTextEdit* rtf_ = nullptr;
   QStackedWidget* bottom_band_ = nullptr;
   QWidget* pbInput_ = nullptr;
   QLineEdit* tbInput_ = nullptr;

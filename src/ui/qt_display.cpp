@@ -19,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -372,7 +371,7 @@ void QtDisplay::AppendDialogueLine(const std::string& text, Colour colour) {
 
 void QtDisplay::FlushDialogue() {
   if (pending_lines_.empty()) return;
-  QTextEdit* rtf = w_.dialogue;
+  QPlainTextEdit* rtf = w_.dialogue;
   QTextDocument* document = rtf->document();
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
@@ -408,7 +407,7 @@ void QtDisplay::MarkWord(const std::string& word) {
 }
 
 void QtDisplay::MarkVisibleLines() {
-  QTextEdit* rtf = w_.dialogue;
+  QPlainTextEdit* rtf = w_.dialogue;
   const QRect view = rtf->viewport()->rect();
   const QTextBlock top = rtf->cursorForPosition(view.topLeft()).block();
   const QTextBlock bottom = rtf->cursorForPosition(view.bottomRight()).block();

@@ -20,7 +20,7 @@ class QLabel;
 class QProgressBar;
 class QStackedWidget;
 class QTextDocument;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 class QWidget;
 
@@ -34,7 +34,7 @@ class QtDisplay : public Display {
   // The widgets the display writes to; all belong to window.
   struct Widgets {
     QWidget* window = nullptr;
-    QTextEdit* dialogue = nullptr;
+    QPlainTextEdit* dialogue = nullptr;
     QLabel* status_panel = nullptr;
     QLabel* date_panel = nullptr;
     QLabel* time_panel = nullptr;

@@ -157,7 +157,9 @@ Brain TaughtBrain() {
   return brain;
 }
 
-QTextEdit* Dialogue(QWidget& window) { return window.findChild<QTextEdit*>(QStringLiteral("rtf")); }
+QPlainTextEdit* Dialogue(QWidget& window) {
+  return window.findChild<QPlainTextEdit*>(QStringLiteral("rtf"));
+}
 QLineEdit* InputLine(QWidget& window) {
   return window.findChild<QLineEdit*>(QStringLiteral("tbInput"));
 }
@@ -400,7 +402,7 @@ void FrmMainTest::NewestLineIsShownToItsEnd() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(window.Activated());
-  QTextEdit* rtf = Dialogue(window);
+  QPlainTextEdit* rtf = Dialogue(window);
   std::string answer;
   for (int i = 0; i < repeats; ++i) answer += "Una risposta lunga che va a capo pi\xF9 volte. ";
   answer += "Fine.";
@@ -1130,7 +1132,7 @@ void FrmMainTest::EditCommandsActOnTheFocusedWidget() {
 
   // The dialogue copies its selection, and nothing else changes it.
   window.AppendDialogueLine("Buongiorno a tutti.", kUserNewColour);
-  QTextEdit* rtf = Dialogue(window);
+  QPlainTextEdit* rtf = Dialogue(window);
   rtf->setFocus();
   QTRY_VERIFY(rtf->hasFocus());
   QTextCursor line(rtf->document());
