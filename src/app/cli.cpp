@@ -30,6 +30,7 @@
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
 #include "brain/code_text.h"
+#include "text/keyword_span.h"
 
 namespace boq {
 
@@ -513,17 +514,12 @@ const char* TranscriptTag(Colour colour) {
   return "U+";
 }
 
-// line (Windows-1252) as UTF-8 in colour, every occurrence of word red: case
-// ignored, inside longer words and overlapping ones too, as the window marks it.
+// line (Windows-1252) as UTF-8 in colour, every whole-word occurrence of word
+// red, case ignored, as the window marks it.
 std::string ColouredLine(const std::string& line, Colour colour, const std::string& word) {
   std::vector<bool> red(line.size(), false);
-  if (!word.empty()) {
-    const std::string lower_line = LowerCp1252(line);
-    const std::string lower_word = LowerCp1252(word);
-    for (size_t p = lower_line.find(lower_word); p != std::string::npos;
-         p = lower_line.find(lower_word, p + 1)) {
-      for (size_t k = p; k < p + lower_word.size(); ++k) red[k] = true;
-    }
+  for (const TextSpan& span : KeywordSpans(line, word)) {
+    for (size_t k = span.begin; k < span.end; ++k) red[k] = true;
   }
   std::string out;
   size_t start = 0;

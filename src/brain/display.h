@@ -52,6 +52,12 @@ class Display {
   // An input box; returns the empty string when cancelled.
   virtual std::string InputBox(const std::string& prompt, const std::string& title,
                                const std::string& proposed) = 0;
+  // An input box for a whole sentence to edit, where a window shows it on
+  // several lines. A host without such a box asks with InputBox.
+  virtual std::string InputSentenceBox(const std::string& prompt, const std::string& title,
+                                       const std::string& proposed) {
+    return InputBox(prompt, title, proposed);
+  }
   virtual void Beep() = 0;
   // Lets pending window events run (repaints, progress); a window excludes user
   // input here, so no command runs in the middle of a brain operation.

@@ -34,6 +34,13 @@ Status ImportError(const std::string& description) {
   return Status::Notice("Errore:" + description);
 }
 
+// Ends an import that learned nothing, so that "Importazione ASCII..." does
+// not stay on the status line as if it were still at work.
+Status NothingImported(Display& display, Status result) {
+  display.SetStatus(kNothingImported);
+  return result;
+}
+
 }  // namespace
 
 Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
@@ -43,12 +50,13 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   FileReader reader;
   int error_number = 0;
   if (!reader.Open(path, error_number)) {
-    return ImportError("impossibile aprire il file " + QuotedName(path) + " (" +
-                                  ItalianReason(error_number) + ")");
+    return NothingImported(display, ImportError("impossibile aprire il file " + QuotedName(path) +
+                                                " (" + ItalianReason(error_number) + ")"));
   }
   std::string content;
   if (!reader.Read(reader.Size(), content)) {
-    return ImportError("impossibile leggere il file " + QuotedName(path));
+    return NothingImported(display,
+                           ImportError("impossibile leggere il file " + QuotedName(path)));
   }
 
   display.BusyOn();
@@ -64,6 +72,7 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   brain.ReserveWords(std::min<size_t>(
       kMaxWordIndex + 1, static_cast<size_t>(brain.Dictionary().Count()) + content.size() / 16));
   Status result;
+  int64_t sentences = 0;
   std::string converted;
   std::string location;
   const std::string of_size = "/" + std::to_string(size);
@@ -105,13 +114,14 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
       // The line is left out and the import goes on.
       ShowFailure(display, ImportError(FromOutsideText(e.what())));
     }
+    ++sentences;
     display.AppendDialogueLine(buffer, kImportColour);
     location.assign("LOC:").append(std::to_string(pos / 128 * 128)).append(of_size);
     display.SetStatus(location);
     buffer.clear();
   }
   display.BusyOff();
-  return result;
+  return sentences == 0 ? NothingImported(display, result) : result;
 }
 
 }  // namespace boq

@@ -18,8 +18,11 @@ class Display;
 // shown in grey and the status line reads "LOC:" position "/" size. A file
 // that cannot be opened gives one "Errore:" message and learns nothing. Stops
 // at the first refusal of a full brain, keeping what it learned; the Status
-// then fails. progress, when set, is told after every line the bytes read so
-// far and the file size.
+// then fails. An import that learns no sentence (an empty file, a file that
+// could not be read) ends with kNothingImported on the status line. progress,
+// when set, is told after every line the bytes read so far and the file size.
+inline constexpr const char* kNothingImported = "Nessuna frase importata.";
+
 Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
                    const std::function<void(uint64_t, uint64_t)>& progress = {});
 

@@ -3,45 +3,43 @@
 #include <QApplication>
 // Qt and the standard library.
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QDate>
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "brain/chat.h"
 #include "files/import.h"
+#include "files/sentence_export.h"
 #include "files/vocabulary_file.h"
+#include "ui/elided_label.h"
 #include "ui/frm_about.h"
+#include "ui/frm_guida.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
 
@@ -49,33 +47,12 @@ namespace boq {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
 constexpr double kDefaultDotsPerInch = 96.0;
 
-const QString kVocabularyFilter = QStringLiteral("Vocabolari *.boq|*.boq|Tutti i file (*.*)|*.*");
-const QString kTextFilter = QStringLiteral("File di testo *.txt|*.txt|Tutti i file (*.*)|*.*");
-const QString kExportFilter =
-    QStringLiteral("Rich Text Format *.rtf|*.rtf|File di testo *.txt|*.txt|Tutti i file (*.*)|*.*");
-
+const char* const kNoMailProgram =
+    "Nessun programma di posta elettronica \xE8 configurato: impossibile inviare il dialogo.";
+const QString kMailSubject = QStringLiteral("Dialogo con BOQ");
 const char* const kClosingQuestion = "Fine della sessione di lavoro.\nSalvo il vocabolario?";
-const char* const kHelpMessage =
-    "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
-    "file della Guida.";
-
-const SettingKey& KeyOf(Setting id) {
-  for (const SettingKey& key : kSettingKeys) {
-    if (key.id == id) return key;
-  }
-  return kSettingKeys[0];
-}
-
-// A stored value that is not a whole number counts as absent.
-int ReadNumber(const QSettings& settings, Setting id) {
-  bool ok = false;
-  const int value =
-      settings.value(SettingPath(id), SettingDefault(id)).toString().trimmed().toInt(&ok);
-  return ok ? value : SettingDefault(id).toInt();
-}
 
 double ScreenDotsPerInch(const QWidget* widget) {
   const QScreen* screen = widget->screen();
@@ -84,11 +61,13 @@ double ScreenDotsPerInch(const QWidget* widget) {
   return dpi > 0.0 ? dpi : kDefaultDotsPerInch;
 }
 
-QColor ToQColor(Colour colour) { return QColor(colour.r, colour.g, colour.b); }
-
-Colour ToColour(const QColor& colour) {
-  return Colour{static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
-                static_cast<uint8_t>(colour.blue())};
+// window moved and, where it must, shrunk to lie wholly inside area.
+QRect FitInto(QRect window, const QRect& area) {
+  window.setWidth(std::min(window.width(), area.width()));
+  window.setHeight(std::min(window.height(), area.height()));
+  window.moveLeft(std::clamp(window.left(), area.left(), area.right() + 1 - window.width()));
+  window.moveTop(std::clamp(window.top(), area.top(), area.bottom() + 1 - window.height()));
+  return window;
 }
 
 QFont DialogueFont() {
@@ -112,85 +91,29 @@ QFont InputFont() {
 
 }  // namespace
 
-int TwipsToPixels(int twips, double dots_per_inch) {
-  return static_cast<int>(std::lround(twips * dots_per_inch / kTwipsPerInch));
-}
-
-int PixelsToTwips(int pixels, double dots_per_inch) {
-  return static_cast<int>(std::lround(pixels * kTwipsPerInch / dots_per_inch));
-}
-
-QString SettingPath(Setting id) {
-  const SettingKey& key = KeyOf(id);
-  return QString::fromLatin1(key.group) + QLatin1Char('/') + QString::fromLatin1(key.key);
-}
-
-QString SettingDefault(Setting id) { return QString::fromLatin1(KeyOf(id).default_value); }
-
-QString ToQtFilter(const QString& filter) {
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString description = parts[i].trimmed();
-    const QString pattern = parts[i + 1].trimmed();
-    // The description repeats the pattern ("Vocabolari *.boq", "Tutti i file
-    // (*.*)"); Qt shows the pattern itself, so it is dropped there.
-    for (const QString& repeated :
-         {QLatin1Char(' ') + pattern, QStringLiteral(" (") + pattern + QLatin1Char(')')}) {
-      if (description.endsWith(repeated)) description.chop(repeated.size());
-    }
-    // "*.*" would leave out names without a dot.
-    const QString qt_pattern = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-    filters << description + QStringLiteral(" (") + qt_pattern + QLatin1Char(')');
-  }
-  return filters.join(QStringLiteral(";;"));
-}
-
-std::filesystem::path ToPath(const QString& name) {
-  return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
-
-std::vector<ColouredText> DialogueRuns(const QTextDocument& document) {
-  std::vector<ColouredText> runs;
-  auto add = [&runs](const QString& text, Colour colour) {
-    std::string bytes = FromQString(text);
-    if (bytes.empty()) return;
-    if (!runs.empty() && runs.back().colour == colour) {
-      runs.back().text += bytes;
-    } else {
-      runs.push_back({std::move(bytes), colour});
-    }
-  };
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (fragment.isValid()) {
-        add(fragment.text(), ToColour(fragment.charFormat().foreground().color()));
-      }
-    }
-    // The line feed keeps the colour of the text before it.
-    if (block.next().isValid())
-      add(QStringLiteral("\n"), runs.empty() ? Colour{} : runs.back().colour);
-  }
-  return runs;
-}
-
-frmMain::frmMain(Brain& brain, QWidget* parent) : QMainWindow(parent), brain_(brain) {
+frmMain::frmMain(Brain& brain, QWidget* parent)
+    : QMainWindow(parent), brain_(brain), file_dialog_(QDir::currentPath()) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromLatin1(kAppTitle));
   setWindowIcon(ProgramIcon());
-  dialog_folder_ = QDir::currentPath();
   CreateActions();
   CreateMenus();
   CreateToolBar();
   CreateCentralWidget();
   CreateStatusBar();
+  ShowOn({.window = this,
+          .dialogue = rtf_,
+          .status_panel = status_panel_,
+          .date_panel = date_panel_,
+          .time_panel = time_panel_,
+          .bottom_band = bottom_band_,
+          .input_strip = pbInput_,
+          .input_line = tbInput_,
+          .progress = prg_});
   ReadSettings();
 }
 
-frmMain::~frmMain() {
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
-}
+frmMain::~frmMain() = default;
 
 void frmMain::CreateActions() {
   auto make = [this](const char* name, const QString& caption, QKeySequence shortcut,
@@ -199,14 +122,6 @@ void frmMain::CreateActions() {
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     if (handler != nullptr) connect(action, &QAction::triggered, this, handler);
-    return action;
-  };
-  auto stub = [this](const char* name, const QString& caption, QKeySequence shortcut,
-                     const char* message) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, [this, message] { ShowStub(message); });
     return action;
   };
 
@@ -220,30 +135,31 @@ void frmMain::CreateActions() {
                         &frmMain::mnuFileSaveAs_Click);
   mnuConversioniImporta_ = make("mnuConversioniImporta", QStringLiteral("&Importa"), {},
                                 &frmMain::mnuConversioniImporta_Click);
-  mnuConversioniEsporta_ = make("mnuConversioniEsporta", QStringLiteral("&Esporta"), {}, nullptr);
-  mnuFileProperties_ = make("mnuFileProperties", QStringLiteral(u"&Propriet\u00E0"), {}, nullptr);
+  mnuConversioniEsporta_ = make("mnuConversioniEsporta", QStringLiteral("&Esporta"), {},
+                                &frmMain::mnuConversioniEsporta_Click);
+  mnuFileProperties_ = make("mnuFileProperties", QStringLiteral(u"&Propriet\u00E0"), {},
+                            &frmMain::mnuFileProperties_Click);
   mnuFilePageSetup_ = make("mnuFilePageSetup", QStringLiteral("&Imposta pagina..."), {},
                            &frmMain::mnuFilePageSetup_Click);
-  mnuFilePrintPreview_ = stub("mnuFilePrintPreview", QStringLiteral("Antepri&ma di stampa"), {},
-                              "Posizione del codice per Anteprima di stampa.");
-  mnuFilePrint_ = stub("mnuFilePrint", QStringLiteral("S&tampa..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_P), "Posizione del codice per Stampa.");
-  mnuFileSend_ =
-      stub("mnuFileSend", QStringLiteral("I&nvia..."), {}, "Posizione del codice per Invia");
+  mnuFilePrintPreview_ = make("mnuFilePrintPreview", QStringLiteral("Antepri&ma di stampa"), {},
+                              &frmMain::mnuFilePrintPreview_Click);
+  mnuFilePrint_ = make("mnuFilePrint", QStringLiteral("S&tampa..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_P), &frmMain::mnuFilePrint_Click);
+  mnuFileSend_ = make("mnuFileSend", QStringLiteral("I&nvia..."), {}, &frmMain::mnuFileSend_Click);
   mnuFileExit_ = new QAction(QStringLiteral("&Esci"), this);
   mnuFileExit_->setObjectName(QStringLiteral("mnuFileExit"));
   connect(mnuFileExit_, &QAction::triggered, this, &QWidget::close);
 
-  mnuEditUndo_ = stub("mnuEditUndo", QStringLiteral("&Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                      "Posizione del codice per Annulla");
-  mnuEditCut_ = stub("mnuEditCut", QStringLiteral("&Taglia"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                     "Posizione del codice per Taglia");
-  mnuEditCopy_ = stub("mnuEditCopy", QStringLiteral("&Copia"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                      "Posizione del codice per Copia");
-  mnuEditPaste_ = stub("mnuEditPaste", QStringLiteral("&Incolla"),
-                       QKeySequence(Qt::CTRL | Qt::Key_V), "Posizione del codice per Incolla");
-  mnuEditPasteSpecial_ = stub("mnuEditPasteSpecial", QStringLiteral("Inc&olla speciale..."), {},
-                              "Posizione del codice per Incolla speciale");
+  mnuEditUndo_ = make("mnuEditUndo", QStringLiteral("&Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                      &frmMain::mnuEditUndo_Click);
+  mnuEditCut_ = make("mnuEditCut", QStringLiteral("&Taglia"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                     &frmMain::mnuEditCut_Click);
+  mnuEditCopy_ = make("mnuEditCopy", QStringLiteral("&Copia"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                      &frmMain::mnuEditCopy_Click);
+  mnuEditPaste_ = make("mnuEditPaste", QStringLiteral("&Incolla"),
+                       QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::mnuEditPaste_Click);
+  mnuEditPasteSpecial_ = make("mnuEditPasteSpecial", QStringLiteral("Inc&olla speciale..."), {},
+                              &frmMain::mnuEditPasteSpecial_Click);
   miEsportaDialogo_ = make("miEsportaDialogo", QStringLiteral("&Esporta dialogo..."), {},
                            &frmMain::miEsportaDialogo_Click);
 
@@ -267,10 +183,10 @@ void frmMain::CreateActions() {
 
   mnuHelpContents_ = new QAction(QStringLiteral("&Sommario"), this);
   mnuHelpContents_->setObjectName(QStringLiteral("mnuHelpContents"));
-  connect(mnuHelpContents_, &QAction::triggered, this, &frmMain::ShowHelp);
+  connect(mnuHelpContents_, &QAction::triggered, this, [this] { Guide().ShowContents(); });
   mnuHelpSearch_ = new QAction(QStringLiteral("&Cerca argomento..."), this);
   mnuHelpSearch_->setObjectName(QStringLiteral("mnuHelpSearch"));
-  connect(mnuHelpSearch_, &QAction::triggered, this, &frmMain::ShowHelp);
+  connect(mnuHelpSearch_, &QAction::triggered, this, [this] { Guide().ShowSearch(); });
   mnuHelpAbout_ = make("mnuHelpAbout", QStringLiteral("&Informazioni su BOQ..."),
                        QKeySequence(Qt::CTRL | Qt::Key_I), &frmMain::mnuHelpAbout_Click);
 }
@@ -365,14 +281,19 @@ void frmMain::CreateCentralWidget() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  rtf_ = new QTextEdit(central);
+  // A plain text box lays out only the lines in view, so a dialogue of tens
+  // of thousands of lines (a large import) grows as fast as a short one; its
+  // lines still carry their colours.
+  rtf_ = new QPlainTextEdit(central);
   rtf_->setObjectName(QStringLiteral("rtf"));
   rtf_->setReadOnly(true);
   // Only the program writes the dialogue: no undo steps are kept for it.
   rtf_->setUndoRedoEnabled(false);
-  rtf_->setAcceptRichText(false);
-  rtf_->setFocusPolicy(Qt::NoFocus);
-  rtf_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The dialogue takes the focus to be read and copied from; what is typed
+  // there goes on to the input line.
+  rtf_->setFocusPolicy(Qt::StrongFocus);
+  rtf_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  rtf_->installEventFilter(this);
   rtf_->setFont(DialogueFont());
   rtf_->document()->setDefaultFont(DialogueFont());
   layout->addWidget(rtf_, 1);
@@ -413,9 +334,11 @@ void frmMain::CreateCentralWidget() {
 void frmMain::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("sbStatusBar"));
-  status_panel_ = new QLabel(QStringLiteral("Stato"), bar);
+  // A text too long for the panel ends in "…"; its tooltip is the whole text.
+  status_panel_ = new ElidedLabel(bar);
   status_panel_->setObjectName(QStringLiteral("StatusPanel"));
-  status_panel_->setTextFormat(Qt::PlainText);
+  status_panel_->setText(QStringLiteral("Stato"));
+  status_panel_->setToolTip(status_panel_->text());
   date_panel_ = new QLabel(bar);
   date_panel_->setObjectName(QStringLiteral("DatePanel"));
   date_panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -429,26 +352,13 @@ void frmMain::CreateStatusBar() {
   bar->addPermanentWidget(date_panel_);
   bar->addPermanentWidget(time_panel_);
   connect(mnuViewStatusBar_, &QAction::toggled, bar, &QWidget::setVisible);
-
-  clock_ = new QTimer(this);
-  connect(clock_, &QTimer::timeout, this, &frmMain::UpdateClock);
-  clock_->start(1000);
-  UpdateClock();
-}
-
-void frmMain::UpdateClock() {
-  date_panel_->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-  if (!panel_shows_text_)
-    time_panel_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
 void frmMain::ReadSettings() {
-  const QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
+  const MainWindowSettings read = ReadMainWindowSettings();
   const double dpi = ScreenDotsPerInch(this);
   auto default_of = [](Setting id) { return SettingDefault(id).toInt(); };
-  QRect twips(ReadNumber(settings, Setting::kMainLeft), ReadNumber(settings, Setting::kMainTop),
-              ReadNumber(settings, Setting::kMainWidth),
-              ReadNumber(settings, Setting::kMainHeight));
+  QRect twips = read.placement_twips;
   auto to_pixels = [dpi](const QRect& r) {
     return QRect(TwipsToPixels(r.x(), dpi), TwipsToPixels(r.y(), dpi),
                  TwipsToPixels(r.width(), dpi), TwipsToPixels(r.height(), dpi));
@@ -465,315 +375,61 @@ void frmMain::ReadSettings() {
   if (!on_a_screen) {
     twips.moveTopLeft(QPoint(default_of(Setting::kMainLeft), default_of(Setting::kMainTop)));
   }
-  read_twips_ = twips;
-  read_pixels_ = to_pixels(twips);
+  // The whole window lies on the free area of its screen (without panels
+  // and docks): a place or size stored on a larger screen, or the default
+  // size at a large scale factor, would leave the input line off the edge.
+  const QRect wanted = to_pixels(twips);
+  const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect fitted = screen != nullptr ? FitInto(wanted, screen->availableGeometry()) : wanted;
+  read_twips_ =
+      fitted == wanted
+          ? twips
+          : QRect(PixelsToTwips(fitted.x(), dpi), PixelsToTwips(fitted.y(), dpi),
+                  PixelsToTwips(fitted.width(), dpi), PixelsToTwips(fitted.height(), dpi));
+  read_pixels_ = fitted;
   move(read_pixels_.topLeft());
   resize(read_pixels_.size());
 
-  switch (ReadNumber(settings, Setting::kMainWindowState)) {
-    case 1:
+  switch (read.state) {
+    case StoredWindowState::kMinimised:
       setWindowState(Qt::WindowMinimized);
       break;
-    case 2:
+    case StoredWindowState::kMaximised:
       setWindowState(Qt::WindowMaximized);
       break;
-    default:
+    case StoredWindowState::kNormal:
       setWindowState(Qt::WindowNoState);
       break;
   }
-  mnuViewLearning_->setChecked(ReadNumber(settings, Setting::kApprendimento) != 0);
-  current_file_ =
-      settings.value(SettingPath(Setting::kVocabolario), SettingDefault(Setting::kVocabolario))
-          .toString();
-  vocabulary_in_settings_ = settings.contains(SettingPath(Setting::kVocabolario));
+  current_file_ = read.vocabulary;
+  vocabulary_in_settings_ = read.vocabulary_named;
+  mnuViewLearning_->setChecked(read.learning);
 }
 
 void frmMain::WriteSettings() {
-  QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
   const double dpi = ScreenDotsPerInch(this);
-  int state = 0;
+  StoredWindowState state = StoredWindowState::kNormal;
   if (isMinimized()) {
-    state = 1;
+    state = StoredWindowState::kMinimised;
   } else if (isMaximized() || isFullScreen()) {
-    state = 2;
+    state = StoredWindowState::kMaximised;
   }
-  if (state == 0) {
+  if (state == StoredWindowState::kNormal) {
     // A value the window did not change is written back as it was read, so
     // that rounding to whole pixels does not move the window a little at
     // every start.
-    auto store = [&](Setting id, int pixels, int read_pixels, int read_twips) {
-      const int value = pixels == read_pixels ? read_twips : PixelsToTwips(pixels, dpi);
-      settings.setValue(SettingPath(id), QString::number(value));
+    auto stored = [dpi](int pixels, int read_pixels, int read_twips) {
+      return pixels == read_pixels ? read_twips : PixelsToTwips(pixels, dpi);
     };
-    store(Setting::kMainLeft, x(), read_pixels_.x(), read_twips_.x());
-    store(Setting::kMainTop, y(), read_pixels_.y(), read_twips_.y());
-    store(Setting::kMainWidth, width(), read_pixels_.width(), read_twips_.width());
-    store(Setting::kMainHeight, height(), read_pixels_.height(), read_twips_.height());
+    WritePlacement(QRect(stored(x(), read_pixels_.x(), read_twips_.x()),
+                         stored(y(), read_pixels_.y(), read_twips_.y()),
+                         stored(width(), read_pixels_.width(), read_twips_.width()),
+                         stored(height(), read_pixels_.height(), read_twips_.height())));
   }
-  settings.setValue(SettingPath(Setting::kMainWindowState), QString::number(state));
-  settings.setValue(SettingPath(Setting::kApprendimento),
-                    QString::number(mnuViewLearning_->isChecked() ? 1 : 0));
-  settings.setValue(SettingPath(Setting::kVocabolario), current_file_);
-}
-
-// ---------------------------------------------------------------- Display
-
-void frmMain::SetStatus(const std::string& text) {
-  status_text_ = text;
-  // Shown at once, also while a long computation processes no events; an
-  // answer or an import sets thousands of texts, so the panel takes a new
-  // text and is painted at most fifty times a second, which the eye cannot
-  // tell apart. The last text reaches the panel as soon as events run again.
-  if (!status_painted_.isValid() || status_painted_.elapsed() >= kRefreshMilliseconds) {
-    ShowStatusText();
-    status_panel_->repaint();
-    status_painted_.start();
-  } else if (!status_pending_) {
-    status_pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      if (status_pending_) ShowStatusText();
-    });
-  }
-}
-
-void frmMain::ShowStatusText() {
-  status_pending_ = false;
-  status_panel_->setText(ToQString(status_text_));
-}
-
-std::string frmMain::GetStatus() const { return status_text_; }
-
-void frmMain::ShowPanelText(const std::string& text) {
-  panel_shows_text_ = true;
-  time_panel_->setText(ToQString(text));
-  time_panel_->repaint();
-}
-
-void frmMain::ShowPanelTime() {
-  panel_shows_text_ = false;
-  UpdateClock();
-  time_panel_->repaint();
-}
-
-MessageResult frmMain::ShowMessage(const std::string& text, const std::string& title,
-                                   MessageIcon icon, MessageButtons buttons) {
-  FlushDialogue();
-  QMessageBox box(DialogParent());
-  box.setObjectName(QStringLiteral("MessageBox"));
-  box.setWindowTitle(ToQString(title));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(text));
-  switch (icon) {
-    case MessageIcon::kNone:
-      box.setIcon(QMessageBox::NoIcon);
-      break;
-    case MessageIcon::kCritical:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case MessageIcon::kQuestion:
-      box.setIcon(QMessageBox::Question);
-      break;
-    case MessageIcon::kExclamation:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case MessageIcon::kInformation:
-      box.setIcon(QMessageBox::Information);
-      break;
-  }
-  struct Choice {
-    QMessageBox::StandardButton button;
-    const char16_t* caption;
-    MessageResult result;
-  };
-  std::vector<Choice> choices;
-  switch (buttons) {
-    case MessageButtons::kOk:
-      choices = {{QMessageBox::Ok, u"OK", MessageResult::kOk}};
-      break;
-    case MessageButtons::kYesNo:
-      choices = {{QMessageBox::Yes, u"&S\u00EC", MessageResult::kYes},
-                 {QMessageBox::No, u"&No", MessageResult::kNo}};
-      break;
-    case MessageButtons::kYesNoCancel:
-      choices = {{QMessageBox::Yes, u"&S\u00EC", MessageResult::kYes},
-                 {QMessageBox::No, u"&No", MessageResult::kNo},
-                 {QMessageBox::Cancel, u"Annulla", MessageResult::kCancel}};
-      break;
-    case MessageButtons::kAbortRetryIgnore:
-      choices = {{QMessageBox::Abort, u"&Interrompi", MessageResult::kAbort},
-                 {QMessageBox::Retry, u"&Riprova", MessageResult::kRetry},
-                 {QMessageBox::Ignore, u"&Ignora", MessageResult::kIgnore}};
-      break;
-  }
-  QMessageBox::StandardButtons standard;
-  for (const Choice& choice : choices) standard |= choice.button;
-  box.setStandardButtons(standard);
-  for (const Choice& choice : choices) {
-    QAbstractButton* button = box.button(choice.button);
-    button->setText(QString::fromUtf16(choice.caption));
-    button->setIcon(QIcon());
-  }
-  box.setDefaultButton(choices.front().button);
-  if (buttons == MessageButtons::kYesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
-
-  // The arrow, not the hourglass, over a question asked in a busy section.
-  if (busy_cursor_) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  box.exec();
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
-
-  const QAbstractButton* clicked = box.clickedButton();
-  for (const Choice& choice : choices) {
-    if (clicked == box.button(choice.button)) return choice.result;
-  }
-  // Closed without a button: the box's way out.
-  return DefaultAnswer(buttons);
-}
-
-std::string frmMain::InputBox(const std::string& prompt, const std::string& title,
-                              const std::string& proposed) {
-  FlushDialogue();
-  QInputDialog dialog(DialogParent());
-  dialog.setObjectName(QStringLiteral("InputBox"));
-  dialog.setWindowTitle(ToQString(title));
-  dialog.setLabelText(ToQString(prompt));
-  dialog.setTextValue(ToQString(proposed));
-  dialog.setOkButtonText(QStringLiteral("OK"));
-  dialog.setCancelButtonText(QStringLiteral("Annulla"));
-  if (busy_cursor_) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  const bool accepted = dialog.exec() == QDialog::Accepted;
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
-  return accepted ? FromQString(dialog.textValue()) : std::string();
-}
-
-void frmMain::Beep() { QApplication::beep(); }
-
-void frmMain::ProcessEvents() {
-  // Repaints and progress go on; clicks and keys wait until the work is done.
-  // An import asks for every line it learns, and every run repaints the
-  // dialogue: fifty runs a second keep the window as lively.
-  if (events_run_.isValid() && events_run_.elapsed() < kRefreshMilliseconds) return;
-  FlushDialogue();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  events_run_.start();
-}
-
-void frmMain::AppendDialogueLine(const std::string& text, Colour colour) {
-  pending_lines_.push_back({ToQString(text), colour});
-  // Long work (an import) adds its lines together when the window is next
-  // brought up to date: one edit of many lines costs a fraction of as many
-  // edits of one.
-  if (BusyCounter() <= 0) FlushDialogue();
-}
-
-void frmMain::FlushDialogue() {
-  if (pending_lines_.empty()) return;
-  QTextCursor cursor(rtf_->document());
-  cursor.movePosition(QTextCursor::End);
-  int start = cursor.position();
-  cursor.beginEditBlock();
-  for (const PendingLine& line : pending_lines_) {
-    start = cursor.position();
-    QTextCharFormat format;
-    format.setForeground(ToQColor(line.colour));
-    cursor.insertText(line.text, format);
-    cursor.insertText(QStringLiteral("\n"), format);
-  }
-  cursor.endEditBlock();
-  pending_lines_.clear();
-  // The insertion point stays at the start of the last line, which is shown.
-  QTextCursor view = rtf_->textCursor();
-  view.setPosition(start);
-  rtf_->setTextCursor(view);
-  rtf_->ensureCursorVisible();
-}
-
-namespace {
-
-// Whether every character of [from, to) in document already has the colour
-// of mark, so that merging mark there would change nothing.
-bool HasColourOf(const QTextDocument& document, int from, int to, const QTextCharFormat& mark) {
-  const QVariant colour = mark.property(QTextFormat::ForegroundBrush);
-  for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
-       block = block.next()) {
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const int start = fragment.position();
-      if (start + fragment.length() <= from || start >= to) continue;
-      if (fragment.charFormat().property(QTextFormat::ForegroundBrush) != colour) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-void frmMain::MarkWord(const std::string& word) {
-  FlushDialogue();
-  if (word.empty()) return;
-  // QChar::toLower maps one unit to one unit, so positions stay those of the
-  // document, and accented capitals meet their small letters.
-  auto fold = [](QString text) {
-    for (QChar& c : text) c = c.toLower();
-    return text;
-  };
-  const QString needle = fold(ToQString(word));
-  QTextDocument* document = rtf_->document();
-  const QString text = fold(document->toPlainText());
-  if (needle.isEmpty()) return;
-
-  QTextCharFormat red;
-  red.setForeground(ToQColor(kKeywordColour));
-  // Overlapping occurrences count: "aa" marks all of "aaa". A span that is
-  // red already stays as it is: merging the same colour again would change
-  // nothing, yet still lay its line out anew.
-  std::vector<std::pair<int, int>> spans;
-  int marked_to = -1;
-  for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1)) {
-    const int from = std::max<int>(static_cast<int>(at), marked_to);
-    const int to = static_cast<int>(at + needle.size());
-    if (from < to && !HasColourOf(*document, from, to, red)) spans.emplace_back(from, to);
-    marked_to = std::max(marked_to, to);
-  }
-  // Each change lays out its line and places every line after it again;
-  // one edit of many changes lays out everything between the first and the
-  // last once, which is cheaper only when the changes are many.
-  constexpr size_t kManyChanges = 32;
-  QTextCursor cursor(document);
-  if (spans.size() > kManyChanges) cursor.beginEditBlock();
-  for (const auto& [from, to] : spans) {
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(red);
-  }
-  if (spans.size() > kManyChanges) cursor.endEditBlock();
-}
-
-void frmMain::StartPerCent() {
-  bottom_band_->setCurrentWidget(prg_);
-  repaint();
-}
-
-void frmMain::SetPerCent(float percent) {
-  if (!std::isfinite(percent)) return;
-  // QProgressBar repaints at once when the shown value changes.
-  prg_->setValue(std::clamp(static_cast<int>(std::lround(percent)), 0, 100));
-}
-
-void frmMain::StopPerCent() {
-  bottom_band_->setCurrentWidget(pbInput_);
-  repaint();
-  FocusInput();
-}
-
-void frmMain::ShowBusyPointer(bool busy) {
-  if (busy && !busy_cursor_) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    busy_cursor_ = true;
-  } else if (!busy && busy_cursor_) {
-    QApplication::restoreOverrideCursor();
-    busy_cursor_ = false;
-  }
-  if (!busy) FlushDialogue();
+  WriteWindowState(state);
+  WriteLearning(mnuViewLearning_->isChecked());
+  WriteVocabulary(current_file_);
 }
 
 // ---------------------------------------------------------------- Commands
@@ -785,7 +441,7 @@ void frmMain::RunCommand(const std::function<void()>& command) {
     command();
   } catch (const std::exception& failure) {
     while (BusyCounter() > 0) BusyOff();
-    if (bottom_band_->currentWidget() == prg_) StopPerCent();
+    if (InProgressMode()) StopPerCent();
     unsetCursor();
     ShowMessage(std::string("Errore:") + failure.what(), kAppTitle, MessageIcon::kCritical,
                 MessageButtons::kOk);
@@ -819,7 +475,7 @@ void frmMain::OpenCommand() {
   FileChoice choice;
   choice.mode = FileChoice::Mode::kOpen;
   choice.title = QStringLiteral("Apertura vocabolario di BOQ");
-  choice.filter = kVocabularyFilter;
+  choice.filter = QString::fromLatin1(kVocabularyFilter);
   choice.initial_name = QFileInfo(current_file_).absoluteFilePath();
   choice.must_exist = true;
   const QString path = AskFile(choice);
@@ -828,15 +484,18 @@ void frmMain::OpenCommand() {
   // Salva cannot write the brain over a file the user never had loaded.
   const Status opened = OpenVocabulary(brain_, *this, ToPath(path));
   ShowFailure(*this, opened);
-  if (opened.ok()) current_file_ = path;
+  if (opened.ok()) {
+    current_file_ = path;
+    file_dialog_.Remember(path);
+  }
 }
 
 bool frmMain::SaveCommand() {
   if (current_file_.isEmpty()) {
-    FileChoice choice = dialog_;
+    FileChoice choice = file_dialog_.last();
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Salvataggio vocabolario di BOQ");
-    choice.filter = kVocabularyFilter;
+    choice.filter = QString::fromLatin1(kVocabularyFilter);
     choice.must_exist = false;
     choice.confirm_overwrite = true;
     choice.default_suffix = QStringLiteral("boq");
@@ -848,6 +507,7 @@ bool frmMain::SaveCommand() {
   const Status saved = fSave(brain_, *this, ToPath(current_file_));
   BusyOff();
   ShowFailure(*this, saved);
+  if (saved.ok()) file_dialog_.Remember(current_file_);
   return saved.ok();
 }
 
@@ -856,12 +516,14 @@ void frmMain::mnuFileSaveAs_Click() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Salvataggio vocabolario di BOQ");
-    choice.filter = kVocabularyFilter;
+    choice.filter = QString::fromLatin1(kVocabularyFilter);
     choice.initial_name = QStringLiteral("Think.BOQ");
     choice.default_suffix = QStringLiteral("boq");
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
-    ShowFailure(*this, fSave(brain_, *this, ToPath(path)));
+    const Status saved = fSave(brain_, *this, ToPath(path));
+    ShowFailure(*this, saved);
+    if (saved.ok()) file_dialog_.Remember(path);
   });
 }
 
@@ -870,7 +532,7 @@ void frmMain::mnuConversioniImporta_Click() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::kOpen;
     choice.title = QStringLiteral("Importazioni file ASCII");
-    choice.filter = kTextFilter;
+    choice.filter = QString::fromLatin1(kTextFilter);
     choice.must_exist = true;
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
@@ -882,8 +544,28 @@ void frmMain::mnuConversioniImporta_Click() {
           SetPerCent(size > 0 ? static_cast<float>(100.0 * done / size) : 100.0f);
         });
     StopPerCent();
+    if (imported.ok()) file_dialog_.Remember(path);
     unsetCursor();
     ShowFailure(*this, imported);
+  });
+}
+
+void frmMain::mnuConversioniEsporta_Click() {
+  RunCommand([this] {
+    FileChoice choice;
+    choice.mode = FileChoice::Mode::kSave;
+    choice.title = QStringLiteral("Esportazione frasi");
+    choice.filter = QString::fromLatin1(kTextFilter);
+    choice.initial_name = QStringLiteral("Frasi.txt");
+    choice.default_suffix = QStringLiteral("txt");
+    const QString path = AskFile(choice);
+    if (path.isEmpty()) return;
+    const Status exported = ExportSentences(brain_, ToPath(path));
+    ShowFailure(*this, exported);
+    if (exported.ok()) {
+      file_dialog_.Remember(path);
+      SetStatus("Frasi esportate: " + std::to_string(SentenceCount(brain_)));
+    }
   });
 }
 
@@ -892,22 +574,151 @@ void frmMain::miEsportaDialogo_Click() {
     FileChoice choice;
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Esportazione dialogo");
-    choice.filter = kExportFilter;
+    choice.filter = QString::fromLatin1(kExportFilter);
     choice.initial_name = QStringLiteral("Dialogo.RTF");
     choice.confirm_overwrite = false;
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
-    FlushDialogue();
-    ShowFailure(*this, ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path)));
+    MarkAllLines();
+    const Status exported = ExportDialogue(DialogueRuns(*rtf_->document()), ToPath(path));
+    ShowFailure(*this, exported);
+    if (exported.ok()) file_dialog_.Remember(path);
   });
 }
 
+// ------------------------------------------------------------------- Edit
+
+QLineEdit* frmMain::FocusedInputLine() const {
+  return QApplication::focusWidget() == tbInput_ ? tbInput_ : nullptr;
+}
+
+void frmMain::mnuEditUndo_Click() {
+  if (QLineEdit* line = FocusedInputLine()) line->undo();
+}
+
+void frmMain::mnuEditCut_Click() {
+  if (QLineEdit* line = FocusedInputLine()) line->cut();
+}
+
+void frmMain::mnuEditCopy_Click() {
+  if (QLineEdit* line = FocusedInputLine()) {
+    line->copy();
+  } else if (QApplication::focusWidget() == rtf_) {
+    rtf_->copy();
+  }
+}
+
+void frmMain::mnuEditPaste_Click() {
+  if (QLineEdit* line = FocusedInputLine()) line->paste();
+}
+
+void frmMain::mnuEditPasteSpecial_Click() {
+  QLineEdit* line = FocusedInputLine();
+  if (line == nullptr) return;
+  // The clipboard's plain text only, its line breaks as spaces: the input
+  // line holds one sentence.
+  QString text = QGuiApplication::clipboard()->text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  line->insert(text);
+}
+
+// ------------------------------------------------------------------ Print
+
+QPrinter& frmMain::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+void frmMain::PrintDialogue(QPrinter* printer) {
+  MarkAllLines();
+  rtf_->document()->print(printer);
+}
+
 void frmMain::mnuFilePageSetup_Click() {
+  RunCommand([this] { AskPageSetup(Printer()); });
+}
+
+void frmMain::mnuFilePrintPreview_Click() {
   RunCommand([this] {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.exec();
+    FlushDialogue();
+    QPrintPreviewDialog preview(&Printer(), this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, &frmMain::PrintDialogue);
+    preview.exec();
   });
+}
+
+void frmMain::mnuFilePrint_Click() {
+  RunCommand([this] {
+    QPrinter& printer = Printer();
+    if (!AskPrint(printer)) return;
+    SetStatus("Stampa...");
+    PrintDialogue(&printer);
+    SetStatus("Ok.");
+  });
+}
+
+// ------------------------------------------------------------- Properties
+
+void frmMain::mnuFileProperties_Click() {
+  RunCommand([this] {
+    const QFileInfo file(current_file_);
+    QStringList lines;
+    lines << QStringLiteral("File: ") +
+                 (current_file_.isEmpty() ? QStringLiteral("(nessuno)") : file.fileName());
+    if (!current_file_.isEmpty()) lines << QStringLiteral("Cartella: ") + file.absolutePath();
+    if (file.isFile()) {
+      lines << QStringLiteral("Dimensione: %1 byte").arg(file.size());
+      lines << QStringLiteral("Ultimo salvataggio: ") +
+                   file.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    } else {
+      lines << QStringLiteral("Ultimo salvataggio: mai, il file non esiste");
+    }
+    // The figures of the options dialog's "Generale" page.
+    lines << QStringLiteral("Parole: %1").arg(brain_.Dictionary().High());
+    lines << QStringLiteral("Frasi: %1").arg(SentenceCount(brain_));
+    lines << QStringLiteral("Dim.: %1").arg(brain_.Vocabulary().size());
+    ShowMessage(FromQString(lines.join(QLatin1Char('\n'))), "Propriet\xE0",
+                MessageIcon::kInformation, MessageButtons::kOk);
+  });
+}
+
+// ------------------------------------------------------------------- Send
+
+void frmMain::mnuFileSend_Click() {
+  RunCommand([this] {
+    FlushDialogue();
+    // A mailto: link with the dialogue's plain text as the body; every
+    // character outside the unreserved ones is escaped, so "&", "=" and "+"
+    // reach the mail program as they are, and line breaks as CR LF.
+    QString body = QString::fromStdString(DialogueToPlainText(DialogueRuns(*rtf_->document())));
+    body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QByteArray link = "mailto:?subject=" + QUrl::toPercentEncoding(kMailSubject) +
+                            "&body=" + QUrl::toPercentEncoding(body);
+    if (!OpenMailProgram(QUrl::fromEncoded(link))) {
+      ShowMessage(kNoMailProgram, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
+    }
+  });
+}
+
+bool frmMain::OpenMailProgram(const QUrl& link) { return QDesktopServices::openUrl(link); }
+
+bool frmMain::AskPageSetup(QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PageSetup"));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool frmMain::AskPrint(QPrinter& printer) {
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  dialog.setWindowTitle(QStringLiteral("Stampa"));
+  // The dialogue only grows, so a selection is all there is to choose.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void frmMain::mnuViewOptions_Click() {
@@ -951,67 +762,42 @@ void frmMain::Form_Activate() {
   });
 }
 
-QString frmMain::AskFile(FileChoice choice) {
-  // A bare name lies in the folder of the last choice.
-  if (!choice.initial_name.isEmpty() && QFileInfo(choice.initial_name).isRelative()) {
-    choice.initial_name = QDir(dialog_folder_).filePath(choice.initial_name);
-  } else if (choice.initial_name.isEmpty()) {
-    choice.initial_name = QDir(dialog_folder_).absolutePath() + QLatin1Char('/');
-  }
-  dialog_ = choice;
-  const QString path = ChooseFile(choice);
-  if (path.isEmpty()) return {};
-  const QString full = QFileInfo(path).absoluteFilePath();
-  dialog_folder_ = QFileInfo(full).absolutePath();
-  dialog_.initial_name = full;
-  return full;
+QString frmMain::AskFile(const FileChoice& choice) {
+  const QString path = ChooseFile(file_dialog_.Prepare(choice));
+  return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
 QString frmMain::ChooseFile(const FileChoice& choice) {
-  QFileDialog dialog(DialogParent(), choice.title);
-  dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
-  const bool save = choice.mode == FileChoice::Mode::kSave;
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(!save && choice.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog.setNameFilters(ToQtFilter(choice.filter).split(QStringLiteral(";;")));
-  if (save && !choice.confirm_overwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!choice.default_suffix.isEmpty()) dialog.setDefaultSuffix(choice.default_suffix);
-  const QFileInfo initial(choice.initial_name);
-  dialog.setDirectory(initial.absolutePath());
-  if (!choice.initial_name.endsWith(QLatin1Char('/'))) dialog.selectFile(initial.fileName());
-  if (busy_cursor_) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  const bool accepted = dialog.exec() == QDialog::Accepted;
-  if (busy_cursor_) QApplication::restoreOverrideCursor();
-  if (!accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  const ArrowPointer arrow(*this);
+  return ShowFileDialog(DialogParent(), choice);
 }
 
-void frmMain::ShowStub(const char* text) {
-  ShowMessage(text, kAppTitle, MessageIcon::kNone, MessageButtons::kOk);
-}
-
-void frmMain::ShowHelp() {
-  ShowMessage(kHelpMessage, FromQString(windowTitle()), MessageIcon::kInformation,
-              MessageButtons::kOk);
-}
-
-QWidget* frmMain::DialogParent() {
-  QWidget* modal = QApplication::activeModalWidget();
-  return modal != nullptr ? modal : this;
-}
-
-void frmMain::FocusInput() {
-  if (tbInput_->isVisible() && tbInput_->isEnabled()) tbInput_->setFocus();
+frmGuida& frmMain::Guide() {
+  if (guide_ == nullptr) guide_ = new frmGuida(this);
+  return *guide_;
 }
 
 // ---------------------------------------------------------------- Events
 
 void frmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The frame that the window manager adds is known once the window shows:
+  // the frame, too, stays on the screen.
+  if (!activated_) QTimer::singleShot(0, this, &frmMain::KeepFrameOnScreen);
   // The first activation runs once the window is on the screen, so that the
   // file dialog of Apri has its owner to stand on.
   if (!activated_) QTimer::singleShot(0, this, &frmMain::Form_Activate);
   FocusInput();
+}
+
+void frmMain::KeepFrameOnScreen() {
+  if (windowState() != Qt::WindowNoState || screen() == nullptr) return;
+  const QRect frame = frameGeometry();
+  const QRect fitted = FitInto(frame, screen()->availableGeometry());
+  if (fitted == frame) return;
+  const QSize margins = frame.size() - size();
+  move(fitted.topLeft());
+  resize(fitted.size() - margins);
 }
 
 void frmMain::changeEvent(QEvent* event) {
@@ -1021,14 +807,25 @@ void frmMain::changeEvent(QEvent* event) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Z, Ctrl+X, Ctrl+C and Ctrl+V belong to the menu items, also while
-  // the input line has the focus.
-  if (watched == tbInput_ && event->type() == QEvent::ShortcutOverride) {
+  // the input line or the dialogue has the focus.
+  if ((watched == tbInput_ || watched == rtf_) && event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* action : {mnuEditUndo_, mnuEditCut_, mnuEditCopy_, mnuEditPaste_}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
       }
+    }
+  }
+  // A key that writes, pressed in the dialogue, writes in the input line.
+  if (watched == rtf_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool writes = !key->text().isEmpty() && key->text().front().isPrint() &&
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (writes && tbInput_->isEnabled() && tbInput_->isVisible()) {
+      tbInput_->setFocus();
+      QCoreApplication::sendEvent(tbInput_, event);
+      return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -1,100 +1,43 @@
 // The main window: the dialogue, the input line with its OK button, the menus,
 // the toolbar and the status bar. It owns start-up and shut-down, the chat
-// turn, the file commands and the window's placement in the per-user settings,
-// and it is the Display through which the core reports to the user.
+// turn, the file commands and the window's placement in the per-user settings.
+// It is built on QtDisplay, the Display through which the core reports to the
+// user.
 //
 // No command runs in the middle of a brain operation: pending events are
 // processed with user input held back, and a command (or a close) that still
 // arrives while another one runs is refused.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
-#include <filesystem>
 #include <functional>
-#include <string>
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include "brain/brain.h"
-#include "brain/display.h"
-#include "files/dialogue_export.h"
+#include "ui/file_dialogs.h"
 #include "ui/first_start.h"
+#include "ui/qt_display.h"
+#include "ui/settings.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPrinter;
 class QPushButton;
 class QStackedWidget;
-class QTextDocument;
-class QTextEdit;
-class QTimer;
+class QPlainTextEdit;
 class QToolBar;
+class QUrl;
 
 namespace boq {
 
-// One question to the file dialog. The window keeps one of these from one use
-// to the next, as a dialog object would keep its settings.
-struct FileChoice {
-  enum class Mode { kOpen, kSave };
-  Mode mode = Mode::kOpen;
-  QString title;
-  // Pairs of description and pattern separated by "|": "Vocabolari *.boq|*.boq".
-  QString filter;
-  // Proposed name: a bare name, or a full path that also picks the folder.
-  QString initial_name;
-  bool must_exist = false;
-  // A save dialog asks before it replaces an existing file.
-  bool confirm_overwrite = true;
-  // Added to a name typed without extension ("boq"); empty adds nothing.
-  QString default_suffix;
-};
+class ElidedLabel;
+class frmGuida;
 
-// The per-user settings, group "Settings" (placement in twips, window state,
-// whether chat lines are learned: 1 or 0) and group "Opzioni" (the current
-// vocabulary file), with their defaults. Values are stored as text.
-enum class Setting {
-  kMainLeft,
-  kMainTop,
-  kMainWidth,
-  kMainHeight,
-  kMainWindowState,
-  kApprendimento,
-  kVocabolario
-};
-struct SettingKey {
-  Setting id;
-  const char* group;
-  const char* key;
-  const char* default_value;
-};
-inline constexpr SettingKey kSettingKeys[] = {
-    {Setting::kMainLeft, "Settings", "MainLeft", "1000"},
-    {Setting::kMainTop, "Settings", "MainTop", "1000"},
-    {Setting::kMainWidth, "Settings", "MainWidth", "6500"},
-    {Setting::kMainHeight, "Settings", "MainHeight", "6500"},
-    {Setting::kMainWindowState, "Settings", "MainWindowState", "0"},
-    {Setting::kApprendimento, "Settings", "Apprendimento", "1"},
-    {Setting::kVocabolario, "Opzioni", "Vocabolario", "THINK.BOQ"},
-};
-// "Settings/MainLeft", as QSettings names the key.
-QString SettingPath(Setting id);
-QString SettingDefault(Setting id);
-
-// Twips are 1/1440 inch; the window converts at the screen's logical density.
-int TwipsToPixels(int twips, double dots_per_inch);
-int PixelsToTwips(int pixels, double dots_per_inch);
-// "Vocabolari *.boq|*.boq|Tutti i file (*.*)|*.*" as a Qt name filter:
-// "Vocabolari (*.boq);;Tutti i file (*)".
-QString ToQtFilter(const QString& filter);
-std::filesystem::path ToPath(const QString& name);
-// The dialogue as runs of one colour each, in Windows-1252, lines ended by "\n".
-std::vector<ColouredText> DialogueRuns(const QTextDocument& document);
-
-class frmMain : public QMainWindow, public Display {
+class frmMain : public QMainWindow, public QtDisplay {
   Q_OBJECT
 
  public:
@@ -103,23 +46,6 @@ class frmMain : public QMainWindow, public Display {
   explicit frmMain(Brain& brain, QWidget* parent = nullptr);
   ~frmMain() override;
 
-  // Display.
-  void SetStatus(const std::string& text) override;
-  std::string GetStatus() const override;
-  void ShowPanelText(const std::string& text) override;
-  void ShowPanelTime() override;
-  MessageResult ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
-                            MessageButtons buttons) override;
-  std::string InputBox(const std::string& prompt, const std::string& title,
-                       const std::string& proposed) override;
-  void Beep() override;
-  void ProcessEvents() override;
-  void AppendDialogueLine(const std::string& text, Colour colour) override;
-  void MarkWord(const std::string& word) override;
-  void StartPerCent() override;
-  void SetPerCent(float percent) override;
-  void StopPerCent() override;
-
   // The commands, as the menus and the toolbar run them.
   void cbOk_Click();
   void mnuFileNew_Click();
@@ -127,8 +53,27 @@ class frmMain : public QMainWindow, public Display {
   void mnuFileSave_Click();
   void mnuFileSaveAs_Click();
   void mnuConversioniImporta_Click();
+  // Writes the learned sentences to a text file that the import reads back.
+  void mnuConversioniEsporta_Click();
   void miEsportaDialogo_Click();
+  // The edit commands act on the widget with the focus: the input line as any
+  // line edit; the dialogue only copies its selection.
+  void mnuEditUndo_Click();
+  void mnuEditCut_Click();
+  void mnuEditCopy_Click();
+  void mnuEditPaste_Click();
+  // Pastes the clipboard's plain text, its line breaks as spaces.
+  void mnuEditPasteSpecial_Click();
+  // Page setup, preview and printing share one printer for the run, so the
+  // page chosen stays for the next print. The dialogue prints with its colours.
   void mnuFilePageSetup_Click();
+  void mnuFilePrintPreview_Click();
+  void mnuFilePrint_Click();
+  // Opens the desktop's mail program with the dialogue as the message.
+  void mnuFileSend_Click();
+  // The current vocabulary file's name, folder, size and last save, and the
+  // size of the brain as the options dialog's "Generale" page gives it.
+  void mnuFileProperties_Click();
   void mnuViewOptions_Click();
   void mnuHelpAbout_Click();
   // First activation: reset the brain, then open the file given to
@@ -155,18 +100,19 @@ class frmMain : public QMainWindow, public Display {
   // Shows the file dialog and returns the full path chosen, or an empty string
   // when the user cancels. Tests override it to answer without a dialog.
   virtual QString ChooseFile(const FileChoice& choice);
+  // The platform's page setup and print dialogs on printer; true when the
+  // user confirmed. Tests override them to answer without a dialog.
+  virtual bool AskPageSetup(QPrinter& printer);
+  virtual bool AskPrint(QPrinter& printer);
+  // Hands a mailto: link to the desktop; false when no program takes it.
+  virtual bool OpenMailProgram(const QUrl& link);
 
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void ShowBusyPointer(bool busy) override;
 
  private:
-  // Puts status_text_ on the first panel.
-  void ShowStatusText();
-  // Adds the lines that wait to the dialogue, and shows the last.
-  void FlushDialogue();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -174,6 +120,9 @@ class frmMain : public QMainWindow, public Display {
   void CreateStatusBar();
   void ReadSettings();
   void WriteSettings();
+  // Moves, and if it must shrinks, the window so that its frame lies on the
+  // free area of its screen.
+  void KeepFrameOnScreen();
   void Form_Unload();
 
   // Runs a command unless another one is running. A failure that escapes the
@@ -183,17 +132,17 @@ class frmMain : public QMainWindow, public Display {
   void OpenCommand();
   // True when the brain was written.
   bool SaveCommand();
-  void ShowStub(const char* text);
-  void ShowHelp();
-  void FocusInput();
-  // Boxes and dialogs stand on the modal dialog that is open (the options
-  // dialog asks questions too), else on the main window.
-  QWidget* DialogParent();
-  void UpdateClock();
+  QPrinter& Printer();
+  void PrintDialogue(QPrinter* printer);
+  // The input line when it has the focus, else null.
+  QLineEdit* FocusedInputLine() const;
+  // The guide's window, made at its first use and kept for the run.
+  frmGuida& Guide();
   // A command that arrives while another one runs is dropped.
   bool IsBusy() const { return command_depth_ > 0 || BusyCounter() > 0; }
-  // Asks the file dialog with the window's kept settings.
-  QString AskFile(FileChoice choice);
+  // Asks the file dialog with the window's kept settings. A command that
+  // succeeds with the file chosen has the dialog remember its folder.
+  QString AskFile(const FileChoice& choice);
 
   Brain& brain_;
   QString current_file_;
@@ -201,41 +150,25 @@ class frmMain : public QMainWindow, public Display {
   bool vocabulary_in_settings_ = false;
   QString start_file_;
   FirstStart first_start_;
-  std::string status_text_ = "Stato";
   bool activated_ = false;
   int command_depth_ = 0;
-  bool busy_cursor_ = false;
-  bool panel_shows_text_ = false;
-  int shown_percent_ = -1;
   // The placement as read, in twips and as placed in pixels.
   QRect read_twips_;
   QRect read_pixels_;
-  FileChoice dialog_;
-  QString dialog_folder_;
+  FileDialogMemory file_dialog_;
+  std::unique_ptr<QPrinter> printer_;
+  frmGuida* guide_ = nullptr;
 
-  QTextEdit* rtf_ = nullptr;
+  QPlainTextEdit* rtf_ = nullptr;
   QStackedWidget* bottom_band_ = nullptr;
   QWidget* pbInput_ = nullptr;
   QLineEdit* tbInput_ = nullptr;
   QPushButton* cbOk_ = nullptr;
   QProgressBar* prg_ = nullptr;
   QToolBar* tbToolBar_ = nullptr;
-  QLabel* status_panel_ = nullptr;
-  QElapsedTimer status_painted_;
-  // A text waits for the panel, which takes it when events next run.
-  bool status_pending_ = false;
-  // Dialogue lines of long work wait to go in together.
-  struct PendingLine {
-    QString text;
-    Colour colour;
-  };
-  std::vector<PendingLine> pending_lines_;
-  QElapsedTimer events_run_;
-  // Long work updates the window at most this often.
-  static constexpr qint64 kRefreshMilliseconds = 20;
+  ElidedLabel* status_panel_ = nullptr;
   QLabel* date_panel_ = nullptr;
   QLabel* time_panel_ = nullptr;
-  QTimer* clock_ = nullptr;
 
   QAction* mnuFileNew_ = nullptr;
   QAction* mnuFileOpen_ = nullptr;

@@ -427,8 +427,8 @@ void frmOptions::cbDelete_Click() {
                                     MessageButtons::kYesNo) == MessageResult::kYes;
     }
     if (agreed && DeleteWordAndSentences(brain_, display_, code)) {
-      words_->removeRows(row, 1);
-      lbParole_Click();
+      // The list is built anew, with nothing selected.
+      FillWords();
     }
   }
   lbParole_->setFocus();
@@ -493,7 +493,7 @@ void frmOptions::ReplaceShownSentence(int position, const std::string& text) {
 void frmOptions::cbModifica_Click() {
   const int position = hsb_->value();
   const std::string proposed = SentenceText(brain_, display_, static_cast<int16_t>(position));
-  const std::string answer = display_.InputBox(kEditPrompt, kProgramDescription, proposed);
+  const std::string answer = display_.InputSentenceBox(kEditPrompt, kProgramDescription, proposed);
   if (answer.empty() || answer == proposed) return;
   ReplaceShownSentence(position, answer);
 }

@@ -117,6 +117,32 @@ TEST(ImportAscii, MissingFileGivesOneErrorAndLearnsNothing) {
   EXPECT_EQ(display.BusyCounter(), 0);
 }
 
+TEST(ImportAscii, NoSentenceLearnedSaysSoOnTheStatusLine) {
+  struct Case {
+    const char* name;
+    std::string content;  // none: the file is missing
+    bool exists, ok, message;
+  };
+  const Case cases[] = {
+      {"empty", "", true, true, false},
+      {"blank lines", "  \r\n\r\n", true, true, false},
+      {"no closing punctuation", "Ciao a tutti\r\nsenza fine", true, true, false},
+      {"missing", "", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.exists) WriteFile(dir / "in.txt", c.content);
+    HeadlessDisplay display;
+    Brain brain;
+    EXPECT_EQ(Shown(display, ImportAscii(brain, display, dir / "in.txt")).ok(), c.ok);
+    EXPECT_EQ(display.GetStatus(), "Nessuna frase importata.");
+    EXPECT_EQ(display.messages.size(), c.message ? 1u : 0u);
+    EXPECT_EQ(SentenceCount(brain), 0);
+    EXPECT_EQ(display.BusyCounter(), 0);
+  }
+}
+
 TEST(ImportAscii, StopsAtTheFirstRefusalOfAFullDictionary) {
   TempDir dir;
   Brain brain;

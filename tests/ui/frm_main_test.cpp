@@ -4,21 +4,33 @@
 #include <QApplication>
 // Qt and the standard library.
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMap>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QtTest>
 #include <deque>
 #include <fstream>
@@ -35,8 +47,12 @@
 #include "files/vocabulary_file.h"
 #include "brain/code_text.h"
 #include "brain/tokenizer.h"
+#include "text/keyword_span.h"
+#include "ui/elided_label.h"
 #include "ui/frm_about.h"
+#include "ui/frm_guida.h"
 #include "ui/frm_main.h"
+#include "ui/frm_options.h"
 #include "ui/qt_text.h"
 
 using namespace boq;
@@ -87,8 +103,31 @@ class ScriptedMain : public frmMain {
   std::vector<std::string> statuses;
   int percents_in_progress_mode = 0;
   std::function<void()> on_percent;
+  // Where the print dialog sends the next print (a PDF); empty cancels it.
+  QString print_to;
+  int page_setups = 0;
+  // Whether a mail program takes the links, and the links it was given.
+  bool mail_program = true;
+  std::vector<QUrl> mail_links;
+  std::vector<QPageLayout> printed_layouts;
 
  protected:
+  bool OpenMailProgram(const QUrl& link) override {
+    mail_links.push_back(link);
+    return mail_program;
+  }
+  bool AskPageSetup(QPrinter& printer) override {
+    ++page_setups;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return true;
+  }
+  bool AskPrint(QPrinter& printer) override {
+    if (print_to.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(print_to);
+    printed_layouts.push_back(printer.pageLayout());
+    return true;
+  }
   QString ChooseFile(const FileChoice& choice) override {
     choices.push_back(choice);
     if (files.empty()) return {};
@@ -120,7 +159,9 @@ Brain TaughtBrain() {
   return brain;
 }
 
-QTextEdit* Dialogue(QWidget& window) { return window.findChild<QTextEdit*>(QStringLiteral("rtf")); }
+QPlainTextEdit* Dialogue(QWidget& window) {
+  return window.findChild<QPlainTextEdit*>(QStringLiteral("rtf"));
+}
 QLineEdit* InputLine(QWidget& window) {
   return window.findChild<QLineEdit*>(QStringLiteral("tbInput"));
 }
@@ -185,8 +226,11 @@ class FrmMainTest : public QObject {
 
   void ChatTurnColoursTheLines();
   void EmptyOkAnswersWithoutAUserLine();
-  void MarkWordColoursEveryOccurrence_data();
-  void MarkWordColoursEveryOccurrence();
+  void KeywordMarksReachLinesScrolledIntoView();
+  void NewestLineIsShownToItsEnd_data();
+  void NewestLineIsShownToItsEnd();
+  void MarkWordColoursWholeWords_data();
+  void MarkWordColoursWholeWords();
   void NewResetsTheBrainAndKeepsTheDialogue();
   void SaveWritesTheCurrentFile();
   void SaveWithoutCurrentFileAsksForOne();
@@ -199,19 +243,30 @@ class FrmMainTest : public QObject {
   void SettingsAreReadAndWritten();
   void SettingsThatAreNotNumbersGiveTheDefaults();
   void MaximisedWindowKeepsItsStoredPlacement();
+  void WindowFitsTheScreen_data();
+  void WindowFitsTheScreen();
   void SaveShowsProgressAndRefusesOtherCommands();
   void ImportLearnsAndShowsGreyLines();
+  void ImportOfNothingLeavesNoBusyStatus_data();
+  void ImportOfNothingLeavesNoBusyStatus();
+  void SentencesExportedAreImportedBack();
   void StatusPanelShowsTheLastTextOnceEventsRun();
   void LinesOfLongWorkAreAllShownInOrder();
+  void LongStatusTextEndsInAnEllipsis();
   void ExportWritesRtfOrText_data();
   void ExportWritesRtfOrText();
-  void StubsAndHelpShowTheirMessages_data();
-  void StubsAndHelpShowTheirMessages();
-  void EditShortcutsWinOverTheInputLine();
+  void FileDialogKeepsOnlyFoldersWhereACommandSucceeded();
+  void HelpOpensTheGuide();
+  void EditCommandsActOnTheFocusedWidget();
   void ToolbarButtonsRunTheirCommands();
   void ViewItemsToggleTheBars();
   void LearningItemSwitchesLearningAndIsKeptInTheSettings();
   void AboutBoxClosesAndReportsMissingSystemInfo();
+  void SentenceBoxesShowALongSentenceWhole();
+  void PrintKeepsThePageSetupOfTheRun();
+  void PrintPreviewShowsTheDialogue();
+  void SendOpensTheMailProgramWithTheDialogue();
+  void PropertiesDescribeTheFileAndTheBrain();
 
  private:
   QTemporaryDir settings_dir_;
@@ -223,6 +278,8 @@ void FrmMainTest::initTestCase() {
   QVERIFY(settings_dir_.isValid());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir_.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir_.path());
+  qputenv("XDG_DATA_HOME",
+          QDir(settings_dir_.path()).filePath(QStringLiteral("data")).toLocal8Bit());
   old_dir_ = QDir::currentPath();
 }
 
@@ -252,22 +309,19 @@ void FrmMainTest::ChatTurnColoursTheLines() {
   const Colour answer_colour =
       IsKnownSentence(brain, said[said.High()]) ? kAnswerKnownColour : kAnswerNewColour;
 
-  // The keyword is red wherever it stands, whatever its case; every other
-  // character keeps the colour of its line.
+  // The keyword is red wherever it stands as a whole word, whatever its case;
+  // every other character keeps the colour of its line.
   std::string keyword = brain.Keyword;
   Normalize(headless, keyword);
   if (keyword.ends_with(". ")) keyword.resize(keyword.size() - 2);
   QVERIFY(!keyword.empty());
-  const QString folded_keyword = ToQString(keyword).toLower();
   const Colour line_colours[] = {kUserKnownColour, answer_colour};
   int marked = 0;
   for (int line = 0; line < 2; ++line) {
-    const QString text = ToQString(lines[line]).toLower();
     const std::vector<Colour> colours = LineColours(window, line);
-    std::vector<bool> red(text.size(), false);
-    for (qsizetype at = text.indexOf(folded_keyword); at >= 0;
-         at = text.indexOf(folded_keyword, at + 1)) {
-      for (qsizetype i = at; i < at + folded_keyword.size(); ++i) red[i] = true;
+    std::vector<bool> red(lines[line].size(), false);
+    for (const TextSpan& span : KeywordSpans(lines[line], keyword)) {
+      for (size_t i = span.begin; i < span.end; ++i) red[i] = true;
       ++marked;
     }
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -300,7 +354,81 @@ void FrmMainTest::EmptyOkAnswersWithoutAUserLine() {
   QCOMPARE(SentenceCount(brain), sentences);
 }
 
-void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
+void FrmMainTest::KeywordMarksReachLinesScrolledIntoView() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.resize(400, 300);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(window.Activated());
+  window.AppendDialogueLine("Ciao a tutti.", kUserNewColour);
+  for (int i = 0; i < 1000; ++i) window.AppendDialogueLine("Una riga qualunque.", kUserNewColour);
+  window.AppendDialogueLine("Ciao di nuovo.", kAnswerNewColour);
+  auto red_at_start = [&](int line, int length) {
+    const std::vector<Colour> colours = LineColours(window, line);
+    return std::all_of(colours.begin(), colours.begin() + length,
+                       [](Colour c) { return c == kKeywordColour; });
+  };
+
+  window.MarkWord("ciao");
+  QVERIFY(red_at_start(1001, 4));
+  // A line that comes after the mark keeps its colour.
+  window.AppendDialogueLine("Ciao ancora.", kUserNewColour);
+  QVERIFY(AllOf(LineColours(window, 1002), kUserNewColour));
+  // The first line shows the mark once it scrolls into view.
+  Dialogue(window)->verticalScrollBar()->setValue(0);
+  QVERIFY(red_at_start(0, 4));
+  // A print or an export sees every mark at once.
+  window.MarkWord("riga");
+  window.MarkAllLines();
+  QCOMPARE(LineColours(window, 500)[3], kUserNewColour);
+  QCOMPARE(LineColours(window, 500)[4], kKeywordColour);
+  QVERIFY(AllOf(LineColours(window, 1002), kUserNewColour));
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+}
+
+void FrmMainTest::NewestLineIsShownToItsEnd_data() {
+  QTest::addColumn<int>("repeats");
+  QTest::addColumn<bool>("busy");
+  QTest::newRow("wrapped answer") << 6 << false;
+  QTest::newRow("taller than the view") << 40 << false;
+  QTest::newRow("lines of long work") << 6 << true;
+}
+
+void FrmMainTest::NewestLineIsShownToItsEnd() {
+  QFETCH(int, repeats);
+  QFETCH(bool, busy);
+  Brain brain;
+  ScriptedMain window(brain);
+  window.resize(400, 300);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(window.Activated());
+  QPlainTextEdit* rtf = Dialogue(window);
+  std::string answer;
+  for (int i = 0; i < repeats; ++i) answer += "Una risposta lunga che va a capo pi\xF9 volte. ";
+  answer += "Fine.";
+
+  for (int line = 0; line < 3; ++line) {
+    if (busy) window.BusyOn();
+    for (int i = 0; i < 40; ++i)
+      window.AppendDialogueLine("Riga " + std::to_string(i) + ".", kUserNewColour);
+    window.AppendDialogueLine(answer, kAnswerNewColour);
+    if (busy) window.BusyOff();
+    // The end of the newest line: the last character before its line feed.
+    QTextCursor end(rtf->document());
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousCharacter);
+    QVERIFY(rtf->document()->lastBlock().previous().text().endsWith(QStringLiteral("Fine.")));
+    QVERIFY2(rtf->viewport()->rect().contains(rtf->cursorRect(end)),
+             qPrintable(QStringLiteral("line %1").arg(line)));
+  }
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+}
+
+void FrmMainTest::MarkWordColoursWholeWords_data() {
   QTest::addColumn<QByteArray>("line");
   // The words marked one after another, separated by |.
   QTest::addColumn<QByteArray>("word");
@@ -310,9 +438,19 @@ void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
                               << QByteArray("rrrr.rrrr.rrrr");
   QTest::newRow("accented capitals") << QByteArray("La CITT\xC0 e la citt\xE0")
                                      << QByteArray("Citt\xE0") << QByteArray("...rrrrr......rrrrr");
+  // Whole words only: the neighbours are not letters (accented ones
+  // included) or digits.
   QTest::newRow("inside a longer word")
-      << QByteArray("Ciaone") << QByteArray("ciao") << QByteArray("rrrr..");
-  QTest::newRow("overlapping") << QByteArray("aaa b") << QByteArray("aa") << QByteArray("rrr..");
+      << QByteArray("Ciaone") << QByteArray("ciao") << QByteArray("......");
+  QTest::newRow("no in sono") << QByteArray("Sono qui, no?") << QByteArray("no")
+                              << QByteArray("..........rr.");
+  QTest::newRow("a in casa") << QByteArray("una casa a Roma") << QByteArray("a")
+                             << QByteArray(".........r.....");
+  QTest::newRow("before an accented letter")
+      << QByteArray("Citt\xE0 e citt") << QByteArray("citt") << QByteArray("........rrrr");
+  QTest::newRow("punctuation word")
+      << QByteArray("Come stai?") << QByteArray("?") << QByteArray(".........r");
+  QTest::newRow("overlapping") << QByteArray("??? b") << QByteArray("??") << QByteArray("rrr..");
   QTest::newRow("absent") << QByteArray("Buongiorno") << QByteArray("sera")
                           << QByteArray("..........");
   QTest::newRow("again") << QByteArray("ciao ciao") << QByteArray("ciao|ciao")
@@ -323,7 +461,7 @@ void FrmMainTest::MarkWordColoursEveryOccurrence_data() {
                                 << QByteArray("rrrr.").repeated(40).chopped(1);
 }
 
-void FrmMainTest::MarkWordColoursEveryOccurrence() {
+void FrmMainTest::MarkWordColoursWholeWords() {
   QFETCH(QByteArray, line);
   QFETCH(QByteArray, word);
   QFETCH(QByteArray, red);
@@ -568,7 +706,7 @@ void FrmMainTest::SettingsAreReadAndWritten() {
   {
     QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
     settings.setValue(SettingPath(Setting::kMainLeft), QStringLiteral("1500"));
-    settings.setValue(SettingPath(Setting::kMainTop), QStringLiteral("2250"));
+    settings.setValue(SettingPath(Setting::kMainTop), QStringLiteral("1500"));
     settings.setValue(SettingPath(Setting::kMainWidth), QStringLiteral("9000"));
     settings.setValue(SettingPath(Setting::kMainHeight), QStringLiteral("7500"));
     settings.setValue(SettingPath(Setting::kVocabolario), QStringLiteral("/dati/Mio.boq"));
@@ -576,7 +714,7 @@ void FrmMainTest::SettingsAreReadAndWritten() {
   {
     ScriptedMain window(brain);
     const double dpi = window.screen()->logicalDotsPerInch();
-    QCOMPARE(window.pos(), QPoint(TwipsToPixels(1500, dpi), TwipsToPixels(2250, dpi)));
+    QCOMPARE(window.pos(), QPoint(TwipsToPixels(1500, dpi), TwipsToPixels(1500, dpi)));
     QCOMPARE(window.size(), QSize(TwipsToPixels(9000, dpi), TwipsToPixels(7500, dpi)));
     QCOMPARE(window.CurrentFile(), QStringLiteral("/dati/Mio.boq"));
     window.move(TwipsToPixels(3000, dpi), TwipsToPixels(1500, dpi));
@@ -631,6 +769,47 @@ void FrmMainTest::MaximisedWindowKeepsItsStoredPlacement() {
   QCOMPARE(SettingText(Setting::kMainWidth), QString());
   QCOMPARE(SettingText(Setting::kMainWindowState), QStringLiteral("2"));
   QCOMPARE(SettingText(Setting::kVocabolario), QStringLiteral("THINK.BOQ"));
+}
+
+void FrmMainTest::WindowFitsTheScreen_data() {
+  // Stored placement in pixels of 96 dots per inch: left, top, width, height.
+  QTest::addColumn<QRect>("stored");
+  QTest::newRow("larger than the screen") << QRect(600, 400, 1000, 800);
+  QTest::newRow("over the bottom right edge") << QRect(700, 500, 433, 433);
+  QTest::newRow("over the top left edge") << QRect(-100, -50, 433, 433);
+  QTest::newRow("taller than the screen") << QRect(67, 67, 433, 1300);
+}
+
+void FrmMainTest::WindowFitsTheScreen() {
+  QFETCH(QRect, stored);
+  Brain brain;
+  {
+    QSettings settings(QStringLiteral("BOQ"), QStringLiteral("BOQ"));
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    settings.setValue(SettingPath(Setting::kMainLeft), PixelsToTwips(stored.x(), dpi));
+    settings.setValue(SettingPath(Setting::kMainTop), PixelsToTwips(stored.y(), dpi));
+    settings.setValue(SettingPath(Setting::kMainWidth), PixelsToTwips(stored.width(), dpi));
+    settings.setValue(SettingPath(Setting::kMainHeight), PixelsToTwips(stored.height(), dpi));
+  }
+  ScriptedMain window(brain);
+  const QRect area = window.screen()->availableGeometry();
+  QVERIFY2(area.contains(window.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(window.x())
+                                                            .arg(window.y())
+                                                            .arg(window.width())
+                                                            .arg(window.height())));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(window.Activated());
+  QVERIFY(area.contains(window.frameGeometry()));
+  // The input line and the status bar are on the screen.
+  for (QWidget* part :
+       {static_cast<QWidget*>(InputLine(window)), static_cast<QWidget*>(window.statusBar())}) {
+    const QRect on_screen(part->mapToGlobal(QPoint(0, 0)), part->size());
+    QVERIFY(area.contains(on_screen));
+  }
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
 }
 
 void FrmMainTest::SaveShowsProgressAndRefusesOtherCommands() {
@@ -691,6 +870,59 @@ void FrmMainTest::ImportLearnsAndShowsGreyLines() {
   QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisibleTo(&window));
 }
 
+void FrmMainTest::ImportOfNothingLeavesNoBusyStatus_data() {
+  QTest::addColumn<bool>("exists");
+  QTest::addColumn<int>("boxes");
+  QTest::newRow("empty file") << true << 0;
+  QTest::newRow("missing file") << false << 1;
+}
+
+void FrmMainTest::ImportOfNothingLeavesNoBusyStatus() {
+  QFETCH(bool, exists);
+  QFETCH(int, boxes);
+  const QString text = work_dir_.filePath(QStringLiteral("vuoto.txt"));
+  if (exists) WriteBytes(text, "");
+  Brain brain = TaughtBrain();
+  const int32_t sentences = SentenceCount(brain);
+  ScriptedMain window(brain);
+
+  window.files.push_back(text);
+  Action(window, "mnuConversioniImporta")->trigger();
+
+  QCOMPARE(window.boxes.size(), size_t(boxes));
+  QCOMPARE(SentenceCount(brain), sentences);
+  QVERIFY(DialogueLines(window).empty());
+  QCoreApplication::processEvents();
+  const auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusPanel"));
+  QCOMPARE(panel->text(), QStringLiteral("Nessuna frase importata."));
+  QCOMPARE(window.BusyCounter(), 0);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QVERIFY(!window.findChild<QWidget*>(QStringLiteral("prg"))->isVisibleTo(&window));
+}
+
+void FrmMainTest::SentencesExportedAreImportedBack() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const QString file = work_dir_.filePath(QStringLiteral("frasi.txt"));
+  window.files.push_back(file);
+  Action(window, "mnuConversioniEsporta")->trigger();
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].title, QStringLiteral("Esportazione frasi"));
+  QCOMPARE(window.choices[0].mode, FileChoice::Mode::kSave);
+  QCOMPARE(QFileInfo(window.choices[0].initial_name).fileName(), QStringLiteral("Frasi.txt"));
+  QVERIFY(window.boxes.empty());
+  QCOMPARE(window.GetStatus(), std::string("Frasi esportate: 5"));
+  QCOMPARE(ReadBytes(file).substr(0, 17), std::string("ciao, come stai?\n"));
+
+  // The same sentences come back, in order, through New and Importa.
+  const std::string vocabulary_text = CodeStringToText(brain, brain.Vocabulary().substr(2));
+  Action(window, "mnuFileNew")->trigger();
+  window.files.push_back(file);
+  Action(window, "mnuConversioniImporta")->trigger();
+  QCOMPARE(SentenceCount(brain), 5);
+  QCOMPARE(CodeStringToText(brain, brain.Vocabulary().substr(2)), vocabulary_text);
+}
+
 void FrmMainTest::StatusPanelShowsTheLastTextOnceEventsRun() {
   Brain brain = TaughtBrain();
   ScriptedMain window(brain);
@@ -704,6 +936,37 @@ void FrmMainTest::StatusPanelShowsTheLastTextOnceEventsRun() {
   window.SetStatus("Pronto \xE8");
   QCoreApplication::processEvents();
   QCOMPARE(panel->text(), QStringLiteral(u"Pronto \u00E8"));
+}
+
+void FrmMainTest::LongStatusTextEndsInAnEllipsis() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.resize(400, 300);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const auto* panel = window.findChild<ElidedLabel*>(QStringLiteral("StatusPanel"));
+  QVERIFY(panel);
+
+  window.SetStatus("Ok.");
+  QCoreApplication::processEvents();
+  QCOMPARE(panel->ShownText(), QStringLiteral("Ok."));
+
+  std::string text = "Cancello [precipitevolissimevolmente] dall'elenco delle parole.";
+  text += text;
+  window.SetStatus(text);
+  QCoreApplication::processEvents();
+  const QString whole = ToQString(text);
+  QCOMPARE(panel->text(), whole);
+  QCOMPARE(panel->toolTip(), whole);
+  const QString shown = panel->ShownText();
+  QVERIFY(shown.endsWith(QChar(0x2026)));
+  QVERIFY(whole.startsWith(shown.chopped(1)));
+  QVERIFY(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width());
+  // The text does not widen the window.
+  QCOMPARE(window.width(), 400);
+  QVERIFY(window.minimumSizeHint().width() <= 400);
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
 }
 
 void FrmMainTest::LinesOfLongWorkAreAllShownInOrder() {
@@ -758,49 +1021,80 @@ void FrmMainTest::ExportWritesRtfOrText() {
   }
 }
 
-void FrmMainTest::StubsAndHelpShowTheirMessages_data() {
-  QTest::addColumn<QString>("action");
-  QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<int>("icon");
-  const int none = int(MessageIcon::kNone);
-  QTest::newRow("preview") << "mnuFilePrintPreview"
-                           << QByteArray("Posizione del codice per Anteprima di stampa.") << none;
-  QTest::newRow("print") << "mnuFilePrint" << QByteArray("Posizione del codice per Stampa.")
-                         << none;
-  QTest::newRow("send") << "mnuFileSend" << QByteArray("Posizione del codice per Invia") << none;
-  QTest::newRow("undo") << "mnuEditUndo" << QByteArray("Posizione del codice per Annulla") << none;
-  QTest::newRow("cut") << "mnuEditCut" << QByteArray("Posizione del codice per Taglia") << none;
-  QTest::newRow("copy") << "mnuEditCopy" << QByteArray("Posizione del codice per Copia") << none;
-  QTest::newRow("paste") << "mnuEditPaste" << QByteArray("Posizione del codice per Incolla")
-                         << none;
-  QTest::newRow("paste special") << "mnuEditPasteSpecial"
-                                 << QByteArray("Posizione del codice per Incolla speciale") << none;
-  const QByteArray help(
-      "Impossibile visualizzare il sommario della Guida. A questo progetto non \xE8 associato un "
-      "file della Guida.");
-  QTest::newRow("contents") << "mnuHelpContents" << help << int(MessageIcon::kInformation);
-  QTest::newRow("search") << "mnuHelpSearch" << help << int(MessageIcon::kInformation);
-}
-
-void FrmMainTest::StubsAndHelpShowTheirMessages() {
-  QFETCH(QString, action);
-  QFETCH(QByteArray, text);
-  QFETCH(int, icon);
+void FrmMainTest::FileDialogKeepsOnlyFoldersWhereACommandSucceeded() {
   Brain brain = TaughtBrain();
-  const std::string vocabulary = brain.Vocabulary();
   ScriptedMain window(brain);
+  window.AppendDialogueLine("Ciao.", kUserNewColour);
+  const QString start = QDir(work_dir_.path()).absolutePath();
+  auto next_folder = [&] {
+    window.choices.clear();
+    Action(window, "mnuConversioniImporta")->trigger();  // cancelled
+    return QFileInfo(window.choices.at(0).initial_name).absolutePath();
+  };
 
-  window.findChild<QAction*>(action)->trigger();
-
+  // An export that fails in /proc leaves the dialog where it was.
+  window.files.push_back(QStringLiteral("/proc/dialogo.txt"));
+  Action(window, "miEsportaDialogo")->trigger();
   QCOMPARE(window.boxes.size(), size_t{1});
-  QCOMPARE(window.boxes[0].text, text.toStdString());
-  QCOMPARE(window.boxes[0].title, std::string("BOQ"));
-  QCOMPARE(int(window.boxes[0].icon), icon);
-  QCOMPARE(window.boxes[0].buttons, MessageButtons::kOk);
-  QCOMPARE(brain.Vocabulary(), vocabulary);
+  QCOMPARE(next_folder(), start);
+
+  // One that succeeds takes it along.
+  QVERIFY(QDir(start).mkpath(QStringLiteral("altrove")));
+  const QString elsewhere = QDir(start).filePath(QStringLiteral("altrove"));
+  window.files.push_back(QDir(elsewhere).filePath(QStringLiteral("dialogo.txt")));
+  Action(window, "miEsportaDialogo")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(next_folder(), elsewhere);
+
+  // A current file in a pseudo file system proposes its name in the data
+  // folder instead.
+  window.SetCurrentFile(QStringLiteral("/proc/THINK.BOQ"));
+  window.choices.clear();
+  Action(window, "mnuFileOpen")->trigger();
+  const QString data = DataFolder();
+  QVERIFY(data.startsWith(QDir(settings_dir_.path()).filePath(QStringLiteral("data"))));
+  QCOMPARE(window.choices.at(0).initial_name, data + QStringLiteral("/THINK.BOQ"));
+  for (const char* folder : {"/proc", "/proc/self", "/sys/kernel", "/dev", "/dev/fd"}) {
+    QVERIFY2(IsPseudoFileSystem(QString::fromLatin1(folder)), folder);
+  }
+  for (const char* folder : {"/", "/home", "/devices", "/process"}) {
+    QVERIFY2(!IsPseudoFileSystem(QString::fromLatin1(folder)), folder);
+  }
 }
 
-void FrmMainTest::EditShortcutsWinOverTheInputLine() {
+void FrmMainTest::HelpOpensTheGuide() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.show();
+  QTRY_VERIFY(window.Activated());
+
+  Action(window, "mnuHelpContents")->trigger();
+  auto* guide = window.findChild<frmGuida*>(QStringLiteral("frmGuida"));
+  QVERIFY(guide);
+  QVERIFY(guide->isVisible());
+  const QString text = guide->findChild<QTextBrowser*>()->toPlainText();
+  for (const char* topic :
+       {"Conversare", "I colori del dialogo", "I file del vocabolario", "Importare un testo",
+        "Esportare", "La finestra Opzioni", "Il programma da terminale"}) {
+    QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+  }
+  QVERIFY(guide->Find(QStringLiteral("boq-cli")));
+  QVERIFY(!guide->Find(QStringLiteral("nessunaparolacosi")));
+
+  // Cerca argomento opens the same window, ready for a word.
+  guide->hide();
+  Action(window, "mnuHelpSearch")->trigger();
+  QVERIFY(guide->isVisible());
+  QCOMPARE(window.findChildren<frmGuida*>().size(), 1);
+  QTRY_COMPARE(QApplication::focusWidget(),
+               static_cast<QWidget*>(guide->findChild<QLineEdit*>(QStringLiteral("GuideSearch"))));
+  QVERIFY(window.boxes.empty());
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+  QVERIFY(!guide->isVisible());
+}
+
+void FrmMainTest::EditCommandsActOnTheFocusedWidget() {
   Brain brain;
   ScriptedMain window(brain);
   window.show();
@@ -809,15 +1103,58 @@ void FrmMainTest::EditShortcutsWinOverTheInputLine() {
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QLineEdit* input = InputLine(window);
   QTRY_VERIFY(input->hasFocus());
-  input->setText(QStringLiteral("testo"));
-  input->selectAll();
+  QClipboard* clipboard = QGuiApplication::clipboard();
   window.boxes.clear();
 
+  // The shortcuts belong to the menu items, which edit the input line as any
+  // line edit.
+  QSignalSpy cut(Action(window, "mnuEditCut"), &QAction::triggered);
+  QSignalSpy paste(Action(window, "mnuEditPaste"), &QAction::triggered);
+  QSignalSpy undo(Action(window, "mnuEditUndo"), &QAction::triggered);
+  input->setText(QStringLiteral("ciao mondo"));
+  input->setSelection(5, 5);
   QTest::keyClick(input, Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(cut.count(), 1);
+  QCOMPARE(input->text(), QStringLiteral("ciao "));
+  QCOMPARE(clipboard->text(), QStringLiteral("mondo"));
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(paste.count(), 1);
+  QCOMPARE(input->text(), QStringLiteral("ciao mondo"));
+  QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(undo.count(), 1);
+  QCOMPARE(input->text(), QStringLiteral("ciao "));
+  input->selectAll();
+  Action(window, "mnuEditCopy")->trigger();
+  QCOMPARE(clipboard->text(), QStringLiteral("ciao "));
 
-  QCOMPARE(window.boxes.size(), size_t{1});
-  QCOMPARE(window.boxes[0].text, std::string("Posizione del codice per Taglia"));
-  QCOMPARE(input->text(), QStringLiteral("testo"));
+  // Incolla speciale pastes plain text, its line breaks as spaces.
+  clipboard->setText(QStringLiteral("prima riga\nseconda riga"));
+  input->clear();
+  Action(window, "mnuEditPasteSpecial")->trigger();
+  QCOMPARE(input->text(), QStringLiteral("prima riga seconda riga"));
+
+  // The dialogue copies its selection, and nothing else changes it.
+  window.AppendDialogueLine("Buongiorno a tutti.", kUserNewColour);
+  QPlainTextEdit* rtf = Dialogue(window);
+  rtf->setFocus();
+  QTRY_VERIFY(rtf->hasFocus());
+  QTextCursor line(rtf->document());
+  line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  rtf->setTextCursor(line);
+  QTest::keyClick(rtf, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(clipboard->text(), QStringLiteral("Buongiorno a tutti."));
+  for (const char* name : {"mnuEditCut", "mnuEditPaste", "mnuEditPasteSpecial", "mnuEditUndo"}) {
+    Action(window, name)->trigger();
+  }
+  QCOMPARE(DialogueLines(window), std::vector<std::string>{"Buongiorno a tutti."});
+  QCOMPARE(clipboard->text(), QStringLiteral("Buongiorno a tutti."));
+
+  // What is typed in the dialogue goes on to the input line.
+  input->clear();
+  QTest::keyClicks(rtf, QStringLiteral("ok"));
+  QVERIFY(input->hasFocus());
+  QCOMPARE(input->text(), QStringLiteral("ok"));
+  QVERIFY(window.boxes.empty());
   window.answers.push_back(MessageResult::kNo);
   window.close();
 }
@@ -843,9 +1180,10 @@ void FrmMainTest::ToolbarButtonsRunTheirCommands() {
   button("Open")->trigger();
   QCOMPARE(window.choices.size(), size_t{1});
   QCOMPARE(window.choices[0].title, QStringLiteral("Apertura vocabolario di BOQ"));
+  window.print_to = work_dir_.filePath(QStringLiteral("dialogo.pdf"));
   button("Print")->trigger();
-  QCOMPARE(window.boxes.size(), size_t{1});
-  QCOMPARE(window.boxes[0].text, std::string("Posizione del codice per Stampa."));
+  QVERIFY(ReadBytes(window.print_to).starts_with("%PDF"));
+  QVERIFY(window.boxes.empty());
   button("New")->trigger();
   QCOMPARE(SentenceCount(brain), 0);
 }
@@ -946,6 +1284,177 @@ void FrmMainTest::AboutBoxClosesAndReportsMissingSystemInfo() {
            std::string("Informazioni di sistema non disponibili in questo momento"));
   QCOMPARE(window.boxes[0].title, std::string("BOQ"));
   QCOMPARE(window.boxes[0].icon, MessageIcon::kNone);
+}
+
+void FrmMainTest::SentenceBoxesShowALongSentenceWhole() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.show();
+  QTRY_VERIFY(window.Activated());
+  std::string sentence;
+  while (sentence.size() < 290) sentence += "la citt\xE0 vecchia dorme sotto la luna piena e ";
+  sentence += "poi tace.";
+  Teach(brain, {sentence});
+  const QString shown = ToQString(SentenceText(brain, window, 1));
+  QVERIFY(shown.size() >= 300);
+
+  frmOptions options(brain, window, &window);
+  options.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&options));
+  options.findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->setCurrentIndex(frmOptions::kFrasi);
+
+  // Answers the box that opens next, once it is on the screen.
+  struct Seen {
+    QString name;
+    int width = 0;
+    bool whole = false;
+    bool on_screen = false;
+  };
+  auto answer_next_box = [&options](Seen& seen) {
+    auto* poll = new QTimer(&options);
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen, &options] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (box == nullptr || box == &options || !box->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      seen.name = box->objectName();
+      seen.width = box->frameGeometry().width();
+      seen.on_screen = box->screen()->availableGeometry().contains(box->frameGeometry());
+      if (auto* edit = box->findChild<QPlainTextEdit*>()) {
+        seen.whole = edit->verticalScrollBar()->maximum() == 0 &&
+                     edit->horizontalScrollBar()->maximum() == 0;
+      }
+      box->reject();
+    });
+    poll->start(10);
+  };
+
+  Seen edit;
+  answer_next_box(edit);
+  options.findChild<QPushButton*>(QStringLiteral("cbModifica"))->click();
+  QCOMPARE(edit.name, QStringLiteral("InputSentenceBox"));
+  QVERIFY(edit.whole);
+  QVERIFY(edit.on_screen);
+  QVERIFY(edit.width >= options.frameGeometry().width());
+
+  Seen search;
+  answer_next_box(search);
+  options.findChild<QPushButton*>(QStringLiteral("cbCerca"))->click();
+  QCOMPARE(search.name, QStringLiteral("InputBox"));
+  QVERIFY(search.on_screen);
+  QVERIFY(search.width >= options.frameGeometry().width());
+
+  options.close();
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+}
+
+void FrmMainTest::PrintKeepsThePageSetupOfTheRun() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Come va la citt\xE0?", kUserKnownColour);
+  window.AppendDialogueLine("Bene.", kAnswerNewColour);
+  const QString pdf = work_dir_.filePath(QStringLiteral("dialogo.pdf"));
+
+  // Cancelled: nothing is printed.
+  Action(window, "mnuFilePrint")->trigger();
+  QVERIFY(!QFile::exists(pdf));
+
+  window.print_to = pdf;
+  Action(window, "mnuFilePrint")->trigger();
+  QVERIFY(ReadBytes(pdf).starts_with("%PDF"));
+  QCOMPARE(window.printed_layouts.back().orientation(), QPageLayout::Portrait);
+
+  // The page chosen in Imposta pagina is the page of the next print.
+  Action(window, "mnuFilePageSetup")->trigger();
+  QCOMPARE(window.page_setups, 1);
+  QVERIFY(QFile::remove(pdf));
+  Action(window, "mnuFilePrint")->trigger();
+  QVERIFY(ReadBytes(pdf).starts_with("%PDF"));
+  QCOMPARE(window.printed_layouts.size(), size_t{2});
+  QCOMPARE(window.printed_layouts.back().orientation(), QPageLayout::Landscape);
+  QVERIFY(window.boxes.empty());
+}
+
+void FrmMainTest::PrintPreviewShowsTheDialogue() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Ciao.", kUserNewColour);
+  bool shown = false;
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (preview == nullptr || preview->objectName() != QStringLiteral("PrintPreview")) return;
+    poll->stop();
+    shown = preview->isVisible();
+    preview->reject();
+  });
+  poll->start(10);
+  Action(window, "mnuFilePrintPreview")->trigger();
+  QVERIFY(shown);
+  QVERIFY(window.boxes.empty());
+}
+
+void FrmMainTest::SendOpensTheMailProgramWithTheDialogue() {
+  Brain brain;
+  ScriptedMain window(brain);
+  window.AppendDialogueLine("Pane & vino = 2+2?", kUserNewColour);
+  window.AppendDialogueLine("Perch\xE9 no.", kAnswerNewColour);
+
+  Action(window, "mnuFileSend")->trigger();
+  QCOMPARE(window.mail_links.size(), size_t{1});
+  const QUrl link = window.mail_links[0];
+  QCOMPARE(link.scheme(), QStringLiteral("mailto"));
+  // Decoded as a mail program reads it: "&" separates the fields, "+" is a plus.
+  QMap<QString, QString> fields;
+  for (const QByteArray& field : link.query(QUrl::FullyEncoded).toLatin1().split('&')) {
+    const qsizetype equals = field.indexOf('=');
+    fields[QString::fromLatin1(field.left(equals))] =
+        QUrl::fromPercentEncoding(field.mid(equals + 1));
+  }
+  QCOMPARE(fields.value(QStringLiteral("subject")), QStringLiteral("Dialogo con BOQ"));
+  QCOMPARE(fields.value(QStringLiteral("body")),
+           QStringLiteral(u"Pane & vino = 2+2?\r\nPerch\u00E9 no.\r\n"));
+  QVERIFY(window.boxes.empty());
+
+  // No mail program: the user is told.
+  window.mail_program = false;
+  Action(window, "mnuFileSend")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].text,
+           std::string("Nessun programma di posta elettronica \xE8 configurato: impossibile "
+                       "inviare il dialogo."));
+}
+
+void FrmMainTest::PropertiesDescribeTheFileAndTheBrain() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  const QString file = work_dir_.filePath(QStringLiteral("Mio.boq"));
+  window.SetCurrentFile(file);
+  const std::string figures = "Parole: " + std::to_string(brain.Dictionary().High()) +
+                              "\nFrasi: 5\nDim.: " + std::to_string(brain.Vocabulary().size());
+
+  // Not saved yet.
+  Action(window, "mnuFileProperties")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{1});
+  QCOMPARE(window.boxes[0].title, std::string("Propriet\xE0"));
+  QCOMPARE(window.boxes[0].icon, MessageIcon::kInformation);
+  QCOMPARE(window.boxes[0].text,
+           "File: Mio.boq\nCartella: " + FromQString(QFileInfo(file).absolutePath()) +
+               "\nUltimo salvataggio: mai, il file non esiste\n" + figures);
+
+  // Saved: its size and the time of the save.
+  Action(window, "mnuFileSave")->trigger();
+  const QFileInfo saved(file);
+  Action(window, "mnuFileProperties")->trigger();
+  QCOMPARE(window.boxes.size(), size_t{2});
+  const std::string text = window.boxes[1].text;
+  QVERIFY(text.find("Dimensione: " + std::to_string(saved.size()) + " byte\n") !=
+          std::string::npos);
+  QVERIFY(text.find("Ultimo salvataggio: " + FromQString(saved.lastModified().toString(
+                                                 QStringLiteral("dd/MM/yyyy HH:mm")))) !=
+          std::string::npos);
+  QVERIFY(text.ends_with("Dim.: " + std::to_string(brain.Vocabulary().size())));
 }
 
 QTEST_MAIN(FrmMainTest)

@@ -211,6 +211,9 @@ void FrmOptionsTest::unusedWordIsDeletedWithoutQuestion() {
   QVERIFY(!f.Knows("solitario"));
   QCOMPARE(f.brain.Dictionary().Count(), words - 1);
   QCOMPARE(f.ListedWords(), (QStringList{"ciao", "mondo"}));
+  // The list is rebuilt with nothing selected.
+  QVERIFY(f.Words()->selectionModel()->selectedIndexes().isEmpty());
+  QCOMPARE(f.Find<QLineEdit>("tbVal")->text(), QString());
 }
 
 void FrmOptionsTest::usedWordAsksBeforeDeletingItsSentences_data() {
@@ -243,6 +246,8 @@ void FrmOptionsTest::usedWordAsksBeforeDeletingItsSentences() {
     QCOMPARE(SentenceCount(f.brain), 1);
     QCOMPARE(f.Text(1), QStringLiteral("Piove. "));
     QVERIFY(!f.ListedWords().contains("ciao"));
+    QVERIFY(f.Words()->selectionModel()->selectedIndexes().isEmpty());
+    QCOMPARE(f.Find<QLineEdit>("tbVal")->text(), QString());
   } else {
     QCOMPARE(f.brain.Vocabulary(), before.Vocabulary());
     QVERIFY(f.brain.Dictionary() == before.Dictionary());
