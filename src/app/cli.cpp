@@ -869,6 +869,10 @@ int ParseCall(int argc, char** argv, Call& call) {
   if (n > call.command->max_operands) {
     return UsageError(std::string(call.command->name) + ": too many arguments");
   }
+  // Every command takes BRAIN first, and an empty name names no file.
+  if (call.operands[0].empty()) {
+    return UsageError(std::string(call.command->name) + ": BRAIN is an empty name");
+  }
   return -1;
 }
 

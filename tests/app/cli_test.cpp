@@ -147,6 +147,17 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExit2) {
       {"edit-sentence", "brain.boq", "1", "ciao", "altro"},
       {"edit-sentence", "brain.boq", "1.5", "ciao"},
       {"forget", "brain.boq", "ciao", "--save"},
+      // An empty brain name names no file.
+      {"import", "", "small.txt"},
+      {"chat", ""},
+      {"chat", "", "--save"},
+      {"stats", ""},
+      {"dump", ""},
+      {"words", ""},
+      {"search", "", "ciao"},
+      {"forget", "", "ciao"},
+      {"delete-sentence", "", "1"},
+      {"edit-sentence", "", "1", "ciao"},
   };
   for (const auto& call : calls) {
     std::string shown;
