@@ -122,6 +122,84 @@ class CliTest : public ::testing::Test {
     return sentences;
   }
 
+  // boq-cli running in the test folder, its standard input and output on
+  // pipes that the test holds, its standard error in a file. It starts with
+  // the default action for the signals the tests send, as from a shell.
+  struct Running {
+    pid_t pid = -1;
+    int in = -1;   // write end: its standard input
+    int out = -1;  // read end: its standard output
+  };
+
+  Running Start(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    const fs::path err_path = dir_ / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err, 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err}) close(fd);
+      for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+      std::vector<char*> argv{const_cast<char*>(BOQ_CLI)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(BOQ_CLI, argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    return {pid, in[1], out[0]};
+  }
+
+  static void Send(const Running& run, const std::string& text) {
+    EXPECT_EQ(write(run.in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  // Reads its output until a whole line that starts with prefix has come;
+  // false when the output ends or stays silent for ten seconds.
+  static bool ReadUntilLine(const Running& run, const std::string& prefix, std::string& seen) {
+    for (;;) {
+      for (const std::string& line : Lines(seen)) {
+        if (line.rfind(prefix, 0) == 0 && seen.find(line + "\n") != std::string::npos) return true;
+      }
+      pollfd p{run.out, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) return false;
+      char buffer[4096];
+      const ssize_t n = read(run.out, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+  // Closes the test's ends and waits for the program, at most twenty seconds;
+  // returns its exit status, or 128 + the signal that ended it.
+  static int Wait(Running& run) {
+    for (int* fd : {&run.in, &run.out}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+    int status = 0;
+    for (int tries = 0; waitpid(run.pid, &status, WNOHANG) == 0; ++tries) {
+      if (tries == 400) {
+        kill(run.pid, SIGKILL);
+        waitpid(run.pid, &status, 0);
+        return -1;
+      }
+      usleep(50000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  static void Stop(Running& run) {
+    kill(run.pid, SIGKILL);
+    Wait(run);
+  }
+
   fs::path dir_;
 };
 
@@ -604,6 +682,56 @@ TEST_F(CliTest, BrainThatCannotBeOpenedOrSavedExits1) {
   }
   EXPECT_TRUE(fs::is_empty(Path("folder.boq")));
   EXPECT_FALSE(fs::exists(Path("no_such_folder")));
+}
+
+TEST_F(CliTest, ChatSavesWhenASignalEndsIt) {
+  // The test writes to pipes whose reader may be gone.
+  signal(SIGPIPE, SIG_IGN);
+  ImportSmallText();
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    const std::string sentence = "Arriva il segnale " + std::to_string(sig) + ".";
+    SCOPED_TRACE(sentence);
+    Running chat = Start({"chat", "brain.boq", "--save", "--transcript"});
+    Send(chat, sentence + "\n");
+    // The turn is over once the answer's keyword line is out; the input
+    // stays open, so the program waits for the next line.
+    std::string seen;
+    if (!ReadUntilLine(chat, "K\t", seen)) {
+      ADD_FAILURE() << "no answer: " << seen;
+      Stop(chat);
+      continue;
+    }
+    kill(chat.pid, sig);
+    EXPECT_EQ(Wait(chat), 128 + sig) << ReadFile(Path(".stderr"));
+    const std::vector<std::string> sentences = SentenceLines("brain.boq");
+    EXPECT_NE(std::find_if(sentences.begin(), sentences.end(),
+                           [&](const std::string& s) { return s.ends_with("\t" + sentence); }),
+              sentences.end());
+  }
+}
+
+TEST_F(CliTest, ChatWithAClosedOutputGoesOnLearningAndSaves) {
+  signal(SIGPIPE, SIG_IGN);
+  ImportSmallText();
+  Running chat = Start({"chat", "brain.boq", "--save"});
+  Send(chat, "Prima frase.\n");
+  std::string seen;
+  if (!ReadUntilLine(chat, "", seen)) {
+    ADD_FAILURE() << "no answer: " << seen;
+    return Stop(chat);
+  }
+  // As "| head -1": the reader goes away after the first line.
+  close(chat.out);
+  chat.out = -1;
+  std::string input;
+  for (int i = 1; i <= 50; ++i) input += "Frase numero " + std::to_string(i) + ".\n";
+  Send(chat, input);
+  EXPECT_EQ(Wait(chat), 1);
+  EXPECT_NE(ReadFile(Path(".stderr")).find("boq-cli: standard output: "), std::string::npos)
+      << ReadFile(Path(".stderr"));
+  const std::vector<std::string> sentences = SentenceLines("brain.boq");
+  ASSERT_EQ(sentences.size(), 3u + 1u + 50u);
+  EXPECT_EQ(sentences.back(), "S\t54\tFrase numero 50.");
 }
 
 // Reads everything a program on the pseudo-terminal fd writes until it ends.
