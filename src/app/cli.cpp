@@ -26,6 +26,7 @@
 #include "brain/forgetting.h"
 #include "brain/sentence_edit.h"
 #include "brain/status.h"
+#include "files/brain_lock.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
 #include "text/cp1252.h"
@@ -86,6 +87,13 @@ constexpr const char* kHelp =
     "BRAIN is opened when it exists, in the current or an older layout; a missing\n"
     "BRAIN is the empty brain. A damaged or unreadable BRAIN is reported on standard\n"
     "error and left as it is (exit status 1).\n"
+    "\n"
+    "A command that saves BRAIN (import, chat --save, forget, delete-sentence,\n"
+    "edit-sentence) has it to itself from the moment it opens it until it has saved\n"
+    "it: another such command on the same BRAIN is refused at once (exit status 1)\n"
+    "and changes nothing, so that neither loses the other's work. Commands that\n"
+    "only read BRAIN are never refused. The lock is the file .BRAIN.lock beside\n"
+    "BRAIN, removed at the end.\n"
     "\n"
     "Text on standard input and output is UTF-8. The brain's own character set is\n"
     "Windows-1252: a character it lacks becomes \"?\", and input that is not valid\n"
@@ -431,8 +439,17 @@ class TerminalDisplay : public Display {
 };
 
 // Opens BRAIN as the Apri command does, after a brain reset. A missing file is
-// the empty brain; anything that fails leaves the file as it is.
-bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
+// the empty brain; anything that fails leaves the file as it is. A command
+// that will save BRAIN passes its lock, which is taken first and held until
+// the command ends: another writer of BRAIN is refused meanwhile, and so is
+// this command while another one writes it.
+bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path,
+               BrainLock* writer_lock = nullptr) {
+  if (writer_lock != nullptr) {
+    const Status locked = writer_lock->Acquire(path);
+    ShowFailure(display, locked);
+    if (!locked.ok()) return false;
+  }
   ResetBrain(brain, display);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -463,7 +480,8 @@ int RunImport(const Call& call) {
   Brain brain;
   TerminalDisplay display(call.verbose);
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
 
   const bool show_progress = IsTerminal(stderr);
   bool all_imported = true;
@@ -706,7 +724,8 @@ int RunChat(const Call& call) {
   Brain brain;
   TerminalDisplay display(call.verbose);
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, call.save ? &lock : nullptr)) return kExitFailure;
 
   const bool interactive = IsTerminal(stdin);
   ChatPrinter::Mode mode = ChatPrinter::Mode::kPlain;
@@ -825,7 +844,8 @@ int RunForget(const Call& call) {
   TerminalDisplay display(call.verbose);
   display.ShowNotableStatuses();
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
   bool all_forgotten = true;
   bool changed = false;
   for (size_t i = 1; i < call.operands.size(); ++i) {
@@ -878,7 +898,8 @@ int RunDeleteSentence(const Call& call) {
   TerminalDisplay display(call.verbose);
   display.ShowNotableStatuses();
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
   bool all_valid = true;
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (!IsSentenceNumber(brain, display, numbers[i], call.operands[i + 1])) all_valid = false;
@@ -901,7 +922,8 @@ int RunEditSentence(const Call& call) {
   TerminalDisplay display(call.verbose);
   display.ShowNotableStatuses();
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
   if (!IsSentenceNumber(brain, display, n, call.operands[1])) return kExitFailure;
   // As the page's input box: an empty answer, or the text it proposed, is no edit.
   const std::string proposed = SentenceText(brain, display, static_cast<int16_t>(n));

@@ -68,6 +68,8 @@ constexpr const char* kSmallText =
 
 class CliTest : public ::testing::Test {
  protected:
+  static constexpr const char* kRunningStderr = ".running.stderr";
+
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "boq_cli_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -123,7 +125,7 @@ class CliTest : public ::testing::Test {
   }
 
   // boq-cli running in the test folder, its standard input and output on
-  // pipes that the test holds, its standard error in a file. It starts with
+  // pipes that the test holds, its standard error in kRunningStderr. It starts with
   // the default action for the signals the tests send, as from a shell.
   struct Running {
     pid_t pid = -1;
@@ -135,7 +137,7 @@ class CliTest : public ::testing::Test {
     int in[2], out[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
-    const fs::path err_path = dir_ / ".stderr";
+    const fs::path err_path = dir_ / kRunningStderr;
     const pid_t pid = fork();
     if (pid == 0) {
       const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -702,7 +704,7 @@ TEST_F(CliTest, ChatSavesWhenASignalEndsIt) {
       continue;
     }
     kill(chat.pid, sig);
-    EXPECT_EQ(Wait(chat), 128 + sig) << ReadFile(Path(".stderr"));
+    EXPECT_EQ(Wait(chat), 128 + sig) << ReadFile(Path(kRunningStderr));
     const std::vector<std::string> sentences = SentenceLines("brain.boq");
     EXPECT_NE(std::find_if(sentences.begin(), sentences.end(),
                            [&](const std::string& s) { return s.ends_with("\t" + sentence); }),
@@ -727,11 +729,76 @@ TEST_F(CliTest, ChatWithAClosedOutputGoesOnLearningAndSaves) {
   for (int i = 1; i <= 50; ++i) input += "Frase numero " + std::to_string(i) + ".\n";
   Send(chat, input);
   EXPECT_EQ(Wait(chat), 1);
-  EXPECT_NE(ReadFile(Path(".stderr")).find("boq-cli: standard output: "), std::string::npos)
-      << ReadFile(Path(".stderr"));
+  EXPECT_NE(ReadFile(Path(kRunningStderr)).find("boq-cli: standard output: "), std::string::npos)
+      << ReadFile(Path(kRunningStderr));
   const std::vector<std::string> sentences = SentenceLines("brain.boq");
   ASSERT_EQ(sentences.size(), 3u + 1u + 50u);
   EXPECT_EQ(sentences.back(), "S\t54\tFrase numero 50.");
+}
+
+TEST_F(CliTest, ASecondWriterIsRefusedAndNothingIsLost) {
+  signal(SIGPIPE, SIG_IGN);
+  ImportSmallText();
+  WriteFile(Path("five.txt"), kFiveText);
+  const std::string before = ReadFile(Path("brain.boq"));
+  const std::string in_use = "boq-cli: Il vocabolario \"brain.boq\" \xC3\xA8 in uso: ";
+
+  // A chat that will save holds the brain while it waits for its next line.
+  Running chat = Start({"chat", "brain.boq", "--save", "--transcript"});
+  Send(chat, "Il gatto dorme sul divano.\n");
+  std::string seen;
+  if (!ReadUntilLine(chat, "K\t", seen)) {
+    ADD_FAILURE() << "no answer: " << seen;
+    return Stop(chat);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    bool writes;
+  };
+  const Case cases[] = {
+      {{"import", "brain.boq", "five.txt"}, true},
+      {{"chat", "brain.boq", "--save"}, true},
+      {{"chat", "brain.boq", "--no-learn", "--save"}, true},
+      {{"forget", "brain.boq", "ciao"}, true},
+      {{"delete-sentence", "brain.boq", "1"}, true},
+      {{"edit-sentence", "brain.boq", "1", "Buongiorno."}, true},
+      {{"stats", "brain.boq"}, false},
+      {{"dump", "brain.boq"}, false},
+      {{"chat", "brain.boq"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const CliResult run = RunCli(c.args, "Ciao.\n");
+    if (c.writes) {
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind(in_use, 0), 0u) << run.err;
+      EXPECT_NE(run.err.find("Il file su disco non \xC3\xA8 stato modificato."), std::string::npos)
+          << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
+    } else {
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+    }
+    EXPECT_EQ(ReadFile(Path("brain.boq")), before);
+  }
+
+  // The chat saves at its end; the import that follows keeps what it learned.
+  EXPECT_EQ(Wait(chat), 0) << ReadFile(Path(kRunningStderr));
+  EXPECT_EQ(RunCli({"import", "brain.boq", "five.txt"}).exit_status, 0);
+  const std::vector<std::string> sentences = SentenceLines("brain.boq");
+  EXPECT_EQ(sentences.size(), 3u + 1u + 5u);
+  EXPECT_EQ(sentences.at(3), "S\t4\tIl gatto dorme sul divano.");
+  EXPECT_FALSE(fs::exists(Path(".brain.boq.lock")));
+
+  // A writer that is killed holds nothing any more.
+  Running killed = Start({"chat", "brain.boq", "--save"});
+  Send(killed, "Una frase che va persa.\n");
+  seen.clear();
+  EXPECT_TRUE(ReadUntilLine(killed, "", seen)) << seen;
+  Stop(killed);
+  const CliResult after = RunCli({"forget", "brain.boq", "gatto"});
+  EXPECT_EQ(after.exit_status, 0) << after.err;
+  EXPECT_FALSE(fs::exists(Path(".brain.boq.lock")));
 }
 
 // Reads everything a program on the pseudo-terminal fd writes until it ends.
