@@ -39,8 +39,10 @@
 #include <exception>
 
 #include "brain/chat.h"
+#include "files/brain_lock.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
+#include "ui/changed_file.h"
 #include "ui/frm_about.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
@@ -825,13 +827,18 @@ void frmMain::OpenCommand() {
   if (path.isEmpty()) return;
   // A file that did not load is not taken as the current one, so that a later
   // Salva cannot write the brain over a file the user never had loaded.
+  // Seen before it is read: a change during the load counts as a change.
+  const FileFingerprint seen = FingerprintOf(ToPath(path));
   const Status opened = OpenVocabulary(brain_, *this, ToPath(path));
   ShowFailure(*this, opened);
-  if (opened.ok()) current_file_ = path;
+  if (opened.ok()) {
+    current_file_ = path;
+    disk_seen_ = seen;
+  }
 }
 
 bool frmMain::SaveCommand() {
-  if (current_file_.isEmpty()) {
+  auto ask_name = [this] {
     FileChoice choice = dialog_;
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Salvataggio vocabolario di BOQ");
@@ -839,14 +846,44 @@ bool frmMain::SaveCommand() {
     choice.must_exist = false;
     choice.confirm_overwrite = true;
     choice.default_suffix = QStringLiteral("boq");
-    const QString path = AskFile(choice);
+    return AskFile(choice);
+  };
+  // A name the user has just chosen was confirmed in the file dialog.
+  bool name_just_chosen = false;
+  if (current_file_.isEmpty()) {
+    const QString path = ask_name();
     if (path.isEmpty()) return false;
     current_file_ = path;
+    name_just_chosen = true;
+  }
+  // The file is the window's alone while it is checked and written: a
+  // boq-cli that is changing it makes the save fail rather than be lost.
+  BrainLock lock;
+  Status locked = lock.Acquire(ToPath(current_file_));
+  if (locked.ok() && !name_just_chosen && ChangedSince(ToPath(current_file_), disk_seen_)) {
+    switch (AskAboutChangedFile(*this, current_file_)) {
+      case ChangedFileChoice::kOverwrite:
+        break;
+      case ChangedFileChoice::kSaveElsewhere: {
+        const QString path = ask_name();
+        if (path.isEmpty()) return false;
+        current_file_ = path;
+        locked = lock.Acquire(ToPath(current_file_));
+        break;
+      }
+      case ChangedFileChoice::kCancel:
+        return false;
+    }
+  }
+  if (!locked.ok()) {
+    ShowFailure(*this, locked);
+    return false;
   }
   BusyOn();
   const Status saved = fSave(brain_, *this, ToPath(current_file_));
   BusyOff();
   ShowFailure(*this, saved);
+  if (saved.ok()) disk_seen_ = FingerprintOf(ToPath(current_file_));
   return saved.ok();
 }
 
@@ -860,7 +897,18 @@ void frmMain::mnuFileSaveAs_Click() {
     choice.default_suffix = QStringLiteral("boq");
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
-    ShowFailure(*this, fSave(brain_, *this, ToPath(path)));
+    BrainLock lock;
+    const Status locked = lock.Acquire(ToPath(path));
+    if (!locked.ok()) {
+      ShowFailure(*this, locked);
+      return;
+    }
+    const Status saved = fSave(brain_, *this, ToPath(path));
+    ShowFailure(*this, saved);
+    // Saved over the current file itself: that is the file on disk now.
+    if (saved.ok() && QFileInfo(path) == QFileInfo(current_file_)) {
+      disk_seen_ = FingerprintOf(ToPath(path));
+    }
   });
 }
 
@@ -929,7 +977,10 @@ void frmMain::Form_Activate() {
   RunCommand([this] {
     ResetBrain(brain_, *this);
     if (!current_file_.isEmpty() && FileExists(ToPath(current_file_))) {
-      ShowFailure(*this, fLoad(brain_, *this, ToPath(current_file_)));
+      const FileFingerprint seen = FingerprintOf(ToPath(current_file_));
+      const Status loaded = fLoad(brain_, *this, ToPath(current_file_));
+      ShowFailure(*this, loaded);
+      if (loaded.ok()) disk_seen_ = seen;
     } else {
       OpenCommand();
     }

@@ -20,6 +20,7 @@
 #include "brain/brain.h"
 #include "brain/display.h"
 #include "files/dialogue_export.h"
+#include "files/file_fingerprint.h"
 
 class QAction;
 class QLabel;
@@ -136,7 +137,11 @@ class frmMain : public QMainWindow, public Display {
   // Full path of the current vocabulary file; a bare name from old settings
   // counts from the current directory.
   const QString& CurrentFile() const { return current_file_; }
-  void SetCurrentFile(const QString& name) { current_file_ = name; }
+  // Takes name as the current file, as it is on disk now.
+  void SetCurrentFile(const QString& name) {
+    current_file_ = name;
+    disk_seen_ = FingerprintOf(ToPath(name));
+  }
   bool Activated() const { return activated_; }
   Brain& brain() { return brain_; }
 
@@ -186,6 +191,9 @@ class frmMain : public QMainWindow, public Display {
 
   Brain& brain_;
   QString current_file_;
+  // The current file as the window last loaded or saved it: Salva asks before
+  // it writes over a file that another program has changed since.
+  FileFingerprint disk_seen_;
   std::string status_text_ = "Stato";
   bool activated_ = false;
   int command_depth_ = 0;
