@@ -46,6 +46,7 @@
 #include "ui/frm_about.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
+#include "ui/recovery.h"
 
 namespace boq {
 
@@ -188,6 +189,7 @@ frmMain::frmMain(Brain& brain, QWidget* parent) : QMainWindow(parent), brain_(br
   CreateCentralWidget();
   CreateStatusBar();
   ReadSettings();
+  recovery_ = new RecoveryCopy(brain_, *this, [this] { return IsBusy(); }, this);
 }
 
 frmMain::~frmMain() {
@@ -801,6 +803,7 @@ void frmMain::cbOk_Click() {
     const std::string line = FromQString(tbInput_->text());
     tbInput_->clear();
     ChatTurn(brain_, *this, line, mnuViewLearning_->isChecked());
+    recovery_->BrainChanged(current_file_);
   });
 }
 
@@ -832,9 +835,28 @@ void frmMain::OpenCommand() {
   const Status opened = OpenVocabulary(brain_, *this, ToPath(path));
   ShowFailure(*this, opened);
   if (opened.ok()) {
+    recovery_->Discard();
     current_file_ = path;
     disk_seen_ = seen;
   }
+}
+
+bool frmMain::RestoreRecoveryCopy() {
+  if (current_file_.isEmpty()) return false;
+  const QString copy = RecoveryCopy::NewerCopyOf(current_file_);
+  if (copy.isEmpty()) return false;
+  if (!AskRestoreRecoveryCopy(*this, current_file_, copy)) {
+    QFile::remove(copy);
+    return false;
+  }
+  const Status opened = OpenVocabulary(brain_, *this, ToPath(copy));
+  ShowFailure(*this, opened);
+  if (!opened.ok()) return false;
+  // Salva writes it over the vocabulary as it is on disk now.
+  disk_seen_ = FingerprintOf(ToPath(current_file_));
+  recovery_->Restored(current_file_);
+  SetStatus("Copia di recupero ripristinata: il vocabolario non \xE8 ancora salvato.");
+  return true;
 }
 
 bool frmMain::SaveCommand() {
@@ -883,7 +905,10 @@ bool frmMain::SaveCommand() {
   const Status saved = fSave(brain_, *this, ToPath(current_file_));
   BusyOff();
   ShowFailure(*this, saved);
-  if (saved.ok()) disk_seen_ = FingerprintOf(ToPath(current_file_));
+  if (saved.ok()) {
+    disk_seen_ = FingerprintOf(ToPath(current_file_));
+    recovery_->Discard();
+  }
   return saved.ok();
 }
 
@@ -908,6 +933,7 @@ void frmMain::mnuFileSaveAs_Click() {
     // Saved over the current file itself: that is the file on disk now.
     if (saved.ok() && QFileInfo(path) == QFileInfo(current_file_)) {
       disk_seen_ = FingerprintOf(ToPath(path));
+      recovery_->Discard();
     }
   });
 }
@@ -930,6 +956,7 @@ void frmMain::mnuConversioniImporta_Click() {
         });
     StopPerCent();
     unsetCursor();
+    recovery_->BrainChanged(current_file_);
     ShowFailure(*this, imported);
   });
 }
@@ -961,6 +988,7 @@ void frmMain::mnuViewOptions_Click() {
   RunCommand([this] {
     frmOptions options(brain_, *this, this);
     options.exec();
+    recovery_->BrainChanged(current_file_);
   });
 }
 
@@ -976,6 +1004,7 @@ void frmMain::Form_Activate() {
   activated_ = true;
   RunCommand([this] {
     ResetBrain(brain_, *this);
+    if (RestoreRecoveryCopy()) return;
     if (!current_file_.isEmpty() && FileExists(ToPath(current_file_))) {
       const FileFingerprint seen = FingerprintOf(ToPath(current_file_));
       const Status loaded = fLoad(brain_, *this, ToPath(current_file_));
@@ -1111,6 +1140,8 @@ void frmMain::Form_Unload() {
     if (window != this && window->isVisible()) window->close();
   }
   WriteSettings();
+  // A normal close: what was not saved was let go on purpose.
+  recovery_->Discard();
   activated_ = false;
 }
 

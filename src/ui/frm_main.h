@@ -35,6 +35,8 @@ class QToolBar;
 
 namespace boq {
 
+class RecoveryCopy;
+
 // One question to the file dialog. The window keeps one of these from one use
 // to the next, as a dialog object would keep its settings.
 struct FileChoice {
@@ -144,6 +146,7 @@ class frmMain : public QMainWindow, public Display {
   }
   bool Activated() const { return activated_; }
   Brain& brain() { return brain_; }
+  RecoveryCopy& recovery() { return *recovery_; }
 
  protected:
   // Shows the file dialog and returns the full path chosen, or an empty string
@@ -175,6 +178,9 @@ class frmMain : public QMainWindow, public Display {
   // stays usable.
   void RunCommand(const std::function<void()>& command);
   void OpenCommand();
+  // At start: offers a recovery copy newer than CurrentFile; true when the
+  // brain now comes from it.
+  bool RestoreRecoveryCopy();
   // True when the brain was written.
   bool SaveCommand();
   void ShowStub(const char* text);
@@ -194,6 +200,7 @@ class frmMain : public QMainWindow, public Display {
   // The current file as the window last loaded or saved it: Salva asks before
   // it writes over a file that another program has changed since.
   FileFingerprint disk_seen_;
+  RecoveryCopy* recovery_ = nullptr;
   std::string status_text_ = "Stato";
   bool activated_ = false;
   int command_depth_ = 0;
