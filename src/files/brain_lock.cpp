@@ -84,7 +84,8 @@ Status BrainLock::Acquire(const std::filesystem::path& brain_path) {
     }
     // The holder before us removes the file as it lets go; a lock on a file
     // that is no longer there keeps nobody out, so it is taken again.
-    struct stat locked {}, named {};
+    struct stat locked {};
+    struct stat named {};
     if (::fstat(fd, &locked) != 0 || ::stat(lock_path.c_str(), &named) != 0 ||
         !SameFile(locked, named)) {
       ::close(fd);

@@ -72,8 +72,7 @@ Status fSave(Brain& brain, Display& display, const std::filesystem::path& path);
 // without compacting it first, so the brain in memory does not change: for
 // copies (the window's recovery copy) taken while the user goes on working.
 // Failures are returned; an old file at path survives them.
-Status WriteVocabularyCopy(const Brain& brain, Display& display,
-                           const std::filesystem::path& path);
+Status WriteVocabularyCopy(const Brain& brain, Display& display, const std::filesystem::path& path);
 // Reads a current-layout file; the brain changes only if the whole file is sound.
 Status fLoad(Brain& brain, Display& display, const std::filesystem::path& path);
 // Reads the older layouts A and B. Unlike fLoad it also sets the

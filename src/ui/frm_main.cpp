@@ -189,7 +189,8 @@ frmMain::frmMain(Brain& brain, QWidget* parent) : QMainWindow(parent), brain_(br
   CreateCentralWidget();
   CreateStatusBar();
   ReadSettings();
-  recovery_ = new RecoveryCopy(brain_, *this, [this] { return IsBusy(); }, this);
+  auto busy = [this] { return IsBusy(); };
+  recovery_ = new RecoveryCopy(brain_, *this, busy, this);
 }
 
 frmMain::~frmMain() {

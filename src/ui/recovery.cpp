@@ -149,8 +149,7 @@ void RecoveryCopy::OnTimer() {
 }
 
 bool AskRestoreRecoveryCopy(Display& display, const QString& vocabulary, const QString& copy) {
-  const QString when =
-      QFileInfo(copy).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+  const QString when = QFileInfo(copy).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
   const std::string text =
       "BOQ non \xE8 stato chiuso normalmente: c'\xE8 una copia di recupero del vocabolario \"" +
       FromQString(vocabulary) + "\" del " + FromQString(when) +

@@ -191,9 +191,9 @@ void SaveCheckTest::SalvaAsksBeforeWritingOverAnotherProgramsWork() {
   Type(window, QStringLiteral("Il mare \xE8 blu."));
   // The window holds no lock while the user chats: the import runs.
   if (import_meanwhile) {
-    QCOMPARE(RunCli({QStringLiteral("import"), QStringLiteral("a.boq"),
-                     QStringLiteral("altre.txt")}),
-             0);
+    QCOMPARE(
+        RunCli({QStringLiteral("import"), QStringLiteral("a.boq"), QStringLiteral("altre.txt")}),
+        0);
   }
   const std::string on_disk = ReadBytes(a);
 
