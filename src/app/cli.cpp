@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "brain/sentence_edit.h"
 #include "brain/status.h"
 #include "build_info.h"
+#include "files/brain_lock.h"
 #include "files/import.h"
 #include "files/starter_brain.h"
 #include "files/vocabulary_file.h"
@@ -90,6 +93,13 @@ constexpr const char* kHelp =
     "BRAIN is the empty brain. A damaged or unreadable BRAIN is reported on standard\n"
     "error and left as it is (exit status 1).\n"
     "\n"
+    "A command that saves BRAIN (import, chat --save, forget, delete-sentence,\n"
+    "edit-sentence) has it to itself from the moment it opens it until it has saved\n"
+    "it: another such command on the same BRAIN is refused at once (exit status 1)\n"
+    "and changes nothing, so that neither loses the other's work. Commands that\n"
+    "only read BRAIN are never refused. The lock is the file .BRAIN.lock beside\n"
+    "BRAIN, removed at the end.\n"
+    "\n"
     "Text on standard input and output is UTF-8. The brain's own character set is\n"
     "Windows-1252: a character it lacks becomes \"?\", and input that is not valid\n"
     "UTF-8 is read as Windows-1252.\n"
@@ -134,8 +144,16 @@ constexpr const char* kChatHelp =
     "When standard input is a terminal, a prompt \"> \" is shown on standard error and\n"
     "the lines are coloured as in the window: your line grey when BOQ knew it already,\n"
     "in the normal colour when it is new; the answer dark blue when it is a learned\n"
-    "sentence, light blue when it is new; its keyword red. Ctrl+D (or Ctrl+C between\n"
-    "turns) ends the chat. Otherwise only the dialogue lines are printed.\n"
+    "sentence, light blue when it is new; its keyword red. Ctrl+D or Ctrl+C ends the\n"
+    "chat. Otherwise only the dialogue lines are printed, each turn as soon as it\n"
+    "is over.\n"
+    "\n"
+    "The chat ends at the end of input, or when the signal INT (Ctrl+C), TERM or HUP\n"
+    "arrives; a turn under way is finished first. With --save the brain is saved in\n"
+    "every case, and a chat that a signal ended then ends by that signal (exit\n"
+    "status 128 + its number in a shell). When nobody reads standard output any\n"
+    "more, the chat goes on learning its input without printing, and exits with\n"
+    "status 1 at the end.\n"
     "\n"
     "Without BRAIN the chat is with the user's own brain, THINK.BOQ in the data\n"
     "folder ~/.local/share/BOQ (or $XDG_DATA_HOME/BOQ), the brain that the desktop\n"
@@ -143,7 +161,7 @@ constexpr const char* kChatHelp =
     "that comes with BOQ is copied there first.\n"
     "\n"
     "Options:\n"
-    "  --save        save the brain to BRAIN at the end of input\n"
+    "  --save        save the brain to BRAIN when the chat ends\n"
     "  --transcript  print every dialogue line as TAG<TAB>TEXT, with the tags\n"
     "                  U+  your line, a new sentence\n"
     "                  U=  your line, a sentence BOQ knew already\n"
@@ -277,12 +295,25 @@ struct Call {
   bool verbose = false;
 };
 
+// The reason standard output failed, kept from the moment it failed.
+int output_error = 0;
+
 void Write(FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  // Nobody reads any more: nothing more is written.
+  if (stream == stdout && output_error != 0) return;
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() && stream == stdout) {
+    output_error = errno;
+  }
+}
+
+// False once standard output has failed (its reader is gone, the disk is full).
+bool FlushOutput() {
+  if (output_error == 0 && std::fflush(stdout) != 0) output_error = errno;
+  return output_error == 0;
 }
 
 int UsageError(const std::string& reason) {
-  std::fflush(stdout);
+  FlushOutput();
   Write(stderr, std::string(kProgram) + ": " + reason + "\n");
   Write(stderr, kUsage);
   Write(stderr, "Try 'boq-cli --help' for more information.\n");
@@ -402,7 +433,7 @@ class TerminalDisplay : public Display {
 
  private:
   void PrintLine(const std::string& line) {
-    std::fflush(stdout);
+    FlushOutput();
     if (bar_) bar_->Interrupt();
     Write(stderr, line + "\n");
   }
@@ -418,8 +449,17 @@ class TerminalDisplay : public Display {
 };
 
 // Opens BRAIN as the Apri command does, after a brain reset. A missing file is
-// the empty brain; anything that fails leaves the file as it is.
-bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path) {
+// the empty brain; anything that fails leaves the file as it is. A command
+// that will save BRAIN passes its lock, which is taken first and held until
+// the command ends: another writer of BRAIN is refused meanwhile, and so is
+// this command while another one writes it.
+bool OpenBrain(Brain& brain, TerminalDisplay& display, const fs::path& path,
+               BrainLock* writer_lock = nullptr) {
+  if (writer_lock != nullptr) {
+    const Status locked = writer_lock->Acquire(path);
+    ShowFailure(display, locked);
+    if (!locked.ok()) return false;
+  }
   ResetBrain(brain, display);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -470,7 +510,8 @@ int RunImport(const Call& call) {
   Brain brain;
   TerminalDisplay display(call.verbose);
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
 
   const bool show_progress = IsTerminal(stderr);
   bool all_imported = true;
@@ -589,38 +630,113 @@ class ChatPrinter {
   Colour pending_colour_;
 };
 
-volatile sig_atomic_t interrupted = 0;
+// A chat ends at the end of its input or at SIGINT (Ctrl+C), SIGTERM or
+// SIGHUP, and saves in every case when asked to. The handler only notes the
+// signal and wakes the reading loop through a pipe, so the signal is seen
+// between two turns, also while the loop waits for input.
+volatile sig_atomic_t ending_signal = 0;
+int wake_pipe[2] = {-1, -1};
 
-void OnInterrupt(int) { interrupted = 1; }
-
-// In an interactive chat Ctrl+C ends the input as Ctrl+D does, so that --save
-// still saves; a second Ctrl+C ends the program at once.
-void CatchInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // no SA_RESTART: a waiting read returns
-  sigaction(SIGINT, &action, nullptr);
+void OnEndingSignal(int signal_number) {
+  const int saved_errno = errno;
+  if (ending_signal == 0) ending_signal = signal_number;
+  if (wake_pipe[1] >= 0) {
+    const char byte = 0;
+    (void)!::write(wake_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
 }
 
-// Reads one line of standard input without its LF; false at the end of input
-// or on an interrupt.
-bool ReadLine(std::string& line) {
-  line.clear();
-  for (;;) {
-    const int c = std::getc(stdin);
-    if (c == EOF) {
-      if (std::ferror(stdin) && errno == EINTR) {
-        std::clearerr(stdin);
-        if (interrupted) return false;
-        continue;
-      }
-      return !line.empty() && !std::ferror(stdin);
-    }
-    if (c == '\n') return true;
-    line += static_cast<char>(c);
+// Also a closed standard output or error no longer ends the program: a write
+// to it fails instead, and the chat goes on learning without printing.
+void CatchEndingSignals() {
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  ::signal(SIGPIPE, SIG_IGN);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    sigaction(signal_number, nullptr, &old);
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting read returns
+    sigaction(signal_number, &action, nullptr);
   }
 }
+
+// After the brain was saved: the program ends by the signal that ended the
+// chat, as it would have without catching it.
+void EndBySignal(int signal_number) {
+  std::fflush(nullptr);
+  ::signal(signal_number, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal_number);
+}
+
+// Standard input line by line, read so that an ending signal interrupts the
+// wait for the next line.
+class InputLines {
+ public:
+  enum class Result { kLine, kEnd, kSignal, kFailed };
+
+  // The next line without its LF; a last line without LF counts when it is
+  // not empty.
+  Result Next(std::string& line) {
+    for (;;) {
+      if (ending_signal != 0) return Result::kSignal;
+      if (const size_t lf = buffer_.find('\n', start_); lf != std::string::npos) {
+        line.assign(buffer_, start_, lf - start_);
+        start_ = lf + 1;
+        return Result::kLine;
+      }
+      if (at_end_) {
+        if (start_ == buffer_.size()) return Result::kEnd;
+        line.assign(buffer_, start_);
+        start_ = buffer_.size();
+        return Result::kLine;
+      }
+      buffer_.erase(0, start_);
+      start_ = 0;
+      if (!Fill()) return ending_signal != 0 ? Result::kSignal : Result::kFailed;
+    }
+  }
+
+  int error_number() const { return error_number_; }
+
+ private:
+  // Waits for input or a signal and reads what came; false on a failure or a
+  // signal.
+  bool Fill() {
+    pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    const nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
+    if (::poll(waits, count, -1) < 0) {
+      if (errno == EINTR) return true;
+      error_number_ = errno;
+      return false;
+    }
+    if (ending_signal != 0) return false;
+    if (waits[0].revents == 0) return true;
+    char chunk[1 << 16];
+    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) return true;
+      error_number_ = errno;
+      return false;
+    }
+    if (got == 0) at_end_ = true;
+    buffer_.append(chunk, static_cast<size_t>(got));
+    return true;
+  }
+
+  std::string buffer_;
+  size_t start_ = 0;
+  bool at_end_ = false;
+  int error_number_ = 0;
+};
 
 bool WantsColour() {
   const char* no_colour = std::getenv("NO_COLOR");
@@ -638,7 +754,8 @@ int RunChat(const Call& call) {
   } else {
     brain_path = call.operands[0];
   }
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, call.save ? &lock : nullptr)) return kExitFailure;
 
   const bool interactive = IsTerminal(stdin);
   ChatPrinter::Mode mode = ChatPrinter::Mode::kPlain;
@@ -653,27 +770,31 @@ int RunChat(const Call& call) {
   };
   display.on_mark = [&printer](const std::string& word) { printer.OnMark(word); };
 
+  CatchEndingSignals();
   if (interactive) {
-    CatchInterrupt();
     Write(stderr, "BOQ knows " + std::to_string(SentenceCount(brain)) +
                       " sentences. Type a sentence and press Enter; Ctrl+D ends the chat" +
                       (call.save ? " and saves the brain.\n" : ".\n"));
   }
+  InputLines input;
+  InputLines::Result read = InputLines::Result::kEnd;
   std::string line;
   for (;;) {
-    if (interactive) {
-      std::fflush(stdout);
-      Write(stderr, "> ");
-    }
-    if (!ReadLine(line)) break;
+    if (interactive) Write(stderr, "> ");
+    read = input.Next(line);
+    if (read != InputLines::Result::kLine) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ChatTurn(brain, display, FromOutsideText(line), !call.no_learn);
     printer.FlushAnswer();
-    if (interrupted) break;
+    // Each turn reaches a reader at once; once nobody reads, the chat goes
+    // on without printing.
+    FlushOutput();
   }
   if (interactive) Write(stderr, "\n");
-  const bool read_failed = std::ferror(stdin) && !interrupted;
-  if (read_failed) display.ReportError(std::string("standard input: ") + std::strerror(errno));
+  const bool read_failed = read == InputLines::Result::kFailed;
+  if (read_failed) {
+    display.ReportError(std::string("standard input: ") + std::strerror(input.error_number()));
+  }
 
   if (call.save && !SaveBrain(brain, display, brain_path)) return kExitFailure;
   return read_failed ? kExitFailure : kExitOk;
@@ -753,7 +874,8 @@ int RunForget(const Call& call) {
   TerminalDisplay display(call.verbose);
   display.ShowNotableStatuses();
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
   bool all_forgotten = true;
   bool changed = false;
   for (size_t i = 1; i < call.operands.size(); ++i) {
@@ -806,7 +928,8 @@ int RunDeleteSentence(const Call& call) {
   TerminalDisplay display(call.verbose);
   display.ShowNotableStatuses();
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
   bool all_valid = true;
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (!IsSentenceNumber(brain, display, numbers[i], call.operands[i + 1])) all_valid = false;
@@ -829,7 +952,8 @@ int RunEditSentence(const Call& call) {
   TerminalDisplay display(call.verbose);
   display.ShowNotableStatuses();
   const fs::path brain_path = call.operands[0];
-  if (!OpenBrain(brain, display, brain_path)) return kExitFailure;
+  BrainLock lock;
+  if (!OpenBrain(brain, display, brain_path, &lock)) return kExitFailure;
   if (!IsSentenceNumber(brain, display, n, call.operands[1])) return kExitFailure;
   // As the page's input box: an empty answer, or the text it proposed, is no edit.
   const std::string proposed = SentenceText(brain, display, static_cast<int16_t>(n));
@@ -902,6 +1026,11 @@ int ParseCall(int argc, char** argv, Call& call) {
   if (n > call.command->max_operands) {
     return UsageError(std::string(call.command->name) + ": too many arguments");
   }
+  // Every command takes BRAIN first (chat may go without), and an empty name
+  // names no file.
+  if (!call.operands.empty() && call.operands[0].empty()) {
+    return UsageError(std::string(call.command->name) + ": BRAIN is an empty name");
+  }
   return -1;
 }
 
@@ -932,10 +1061,14 @@ int RunCli(int argc, char** argv) {
   } else if (name == "edit-sentence") {
     status = RunEditSentence(call);
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    Write(stderr, std::string(kProgram) + ": standard output: " + std::strerror(errno) + "\n");
-    return kExitFailure;
+  if (!FlushOutput() || std::ferror(stdout)) {
+    Write(stderr, std::string(kProgram) + ": standard output: " +
+                      std::strerror(output_error != 0 ? output_error : EIO) + "\n");
+    status = kExitFailure;
   }
+  // A chat ended by a signal ends by it once its brain is saved; a failed
+  // save has said so and exits 1.
+  if (ending_signal != 0 && status != kExitFailure) EndBySignal(ending_signal);
   return status;
 }
 

@@ -749,6 +749,14 @@ Status fSave(Brain& brain, Display& display, const std::filesystem::path& path) 
   return result;
 }
 
+Status WriteVocabularyCopy(const Brain& brain, Display& display,
+                           const std::filesystem::path& path) {
+  const std::string problem = WriteVocabulary(brain, display, path);
+  if (problem.empty()) return Status::Ok();
+  return Status::Error("Impossibile scrivere la copia del vocabolario nel file " +
+                       QuotedName(path) + ": " + problem + ".");
+}
+
 Status fLoad(Brain& brain, Display& display, const std::filesystem::path& path) {
   display.StartPerCent();
   Status result = LoadCurrentLayout(brain, display, path);

@@ -68,6 +68,11 @@ void Compact(Brain& brain, Display& display);
 // Compacts the brain (drops words that no sentence uses), then writes it.
 // Failures are shown through display and returned; the old file survives.
 Status fSave(Brain& brain, Display& display, const std::filesystem::path& path);
+// Writes the brain exactly as it is, through the same safe write as fSave but
+// without compacting it first, so the brain in memory does not change: for
+// copies (the window's recovery copy) taken while the user goes on working.
+// Failures are returned; an old file at path survives them.
+Status WriteVocabularyCopy(const Brain& brain, Display& display, const std::filesystem::path& path);
 // Reads a current-layout file; the brain changes only if the whole file is sound.
 Status fLoad(Brain& brain, Display& display, const std::filesystem::path& path);
 // Reads the older layouts A and B. Unlike fLoad it also sets the

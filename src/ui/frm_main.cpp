@@ -34,14 +34,17 @@
 #include <exception>
 
 #include "brain/chat.h"
+#include "files/brain_lock.h"
 #include "files/import.h"
 #include "files/sentence_export.h"
 #include "files/vocabulary_file.h"
+#include "ui/changed_file.h"
 #include "ui/elided_label.h"
 #include "ui/frm_about.h"
 #include "ui/frm_guida.h"
 #include "ui/frm_options.h"
 #include "ui/qt_text.h"
+#include "ui/recovery.h"
 
 namespace boq {
 
@@ -111,6 +114,8 @@ frmMain::frmMain(Brain& brain, QWidget* parent)
           .input_line = tbInput_,
           .progress = prg_});
   ReadSettings();
+  auto busy = [this] { return IsBusy(); };
+  recovery_ = new RecoveryCopy(brain_, *this, busy, this);
 }
 
 frmMain::~frmMain() = default;
@@ -456,6 +461,7 @@ void frmMain::cbOk_Click() {
     const std::string line = FromQString(tbInput_->text());
     tbInput_->clear();
     ChatTurn(brain_, *this, line, mnuViewLearning_->isChecked());
+    recovery_->BrainChanged(current_file_);
   });
 }
 
@@ -482,16 +488,38 @@ void frmMain::OpenCommand() {
   if (path.isEmpty()) return;
   // A file that did not load is not taken as the current one, so that a later
   // Salva cannot write the brain over a file the user never had loaded.
+  // Seen before it is read: a change during the load counts as a change.
+  const FileFingerprint seen = FingerprintOf(ToPath(path));
   const Status opened = OpenVocabulary(brain_, *this, ToPath(path));
   ShowFailure(*this, opened);
   if (opened.ok()) {
+    recovery_->Discard();
     current_file_ = path;
+    disk_seen_ = seen;
     file_dialog_.Remember(path);
   }
 }
 
+bool frmMain::RestoreRecoveryCopy() {
+  if (current_file_.isEmpty()) return false;
+  const QString copy = RecoveryCopy::NewerCopyOf(current_file_);
+  if (copy.isEmpty()) return false;
+  if (!AskRestoreRecoveryCopy(*this, current_file_, copy)) {
+    QFile::remove(copy);
+    return false;
+  }
+  const Status opened = OpenVocabulary(brain_, *this, ToPath(copy));
+  ShowFailure(*this, opened);
+  if (!opened.ok()) return false;
+  // Salva writes it over the vocabulary as it is on disk now.
+  disk_seen_ = FingerprintOf(ToPath(current_file_));
+  recovery_->Restored(current_file_);
+  SetStatus("Copia di recupero ripristinata: il vocabolario non \xE8 ancora salvato.");
+  return true;
+}
+
 bool frmMain::SaveCommand() {
-  if (current_file_.isEmpty()) {
+  auto ask_name = [this] {
     FileChoice choice = file_dialog_.last();
     choice.mode = FileChoice::Mode::kSave;
     choice.title = QStringLiteral("Salvataggio vocabolario di BOQ");
@@ -499,15 +527,48 @@ bool frmMain::SaveCommand() {
     choice.must_exist = false;
     choice.confirm_overwrite = true;
     choice.default_suffix = QStringLiteral("boq");
-    const QString path = AskFile(choice);
+    return AskFile(choice);
+  };
+  // A name the user has just chosen was confirmed in the file dialog.
+  bool name_just_chosen = false;
+  if (current_file_.isEmpty()) {
+    const QString path = ask_name();
     if (path.isEmpty()) return false;
     current_file_ = path;
+    name_just_chosen = true;
+  }
+  // The file is the window's alone while it is checked and written: a
+  // boq-cli that is changing it makes the save fail rather than be lost.
+  BrainLock lock;
+  Status locked = lock.Acquire(ToPath(current_file_));
+  if (locked.ok() && !name_just_chosen && ChangedSince(ToPath(current_file_), disk_seen_)) {
+    switch (AskAboutChangedFile(*this, current_file_)) {
+      case ChangedFileChoice::kOverwrite:
+        break;
+      case ChangedFileChoice::kSaveElsewhere: {
+        const QString path = ask_name();
+        if (path.isEmpty()) return false;
+        current_file_ = path;
+        locked = lock.Acquire(ToPath(current_file_));
+        break;
+      }
+      case ChangedFileChoice::kCancel:
+        return false;
+    }
+  }
+  if (!locked.ok()) {
+    ShowFailure(*this, locked);
+    return false;
   }
   BusyOn();
   const Status saved = fSave(brain_, *this, ToPath(current_file_));
   BusyOff();
   ShowFailure(*this, saved);
-  if (saved.ok()) file_dialog_.Remember(current_file_);
+  if (saved.ok()) {
+    disk_seen_ = FingerprintOf(ToPath(current_file_));
+    recovery_->Discard();
+    file_dialog_.Remember(current_file_);
+  }
   return saved.ok();
 }
 
@@ -521,8 +582,19 @@ void frmMain::mnuFileSaveAs_Click() {
     choice.default_suffix = QStringLiteral("boq");
     const QString path = AskFile(choice);
     if (path.isEmpty()) return;
+    BrainLock lock;
+    const Status locked = lock.Acquire(ToPath(path));
+    if (!locked.ok()) {
+      ShowFailure(*this, locked);
+      return;
+    }
     const Status saved = fSave(brain_, *this, ToPath(path));
     ShowFailure(*this, saved);
+    // Saved over the current file itself: that is the file on disk now.
+    if (saved.ok() && QFileInfo(path) == QFileInfo(current_file_)) {
+      disk_seen_ = FingerprintOf(ToPath(path));
+      recovery_->Discard();
+    }
     if (saved.ok()) file_dialog_.Remember(path);
   });
 }
@@ -546,6 +618,7 @@ void frmMain::mnuConversioniImporta_Click() {
     StopPerCent();
     if (imported.ok()) file_dialog_.Remember(path);
     unsetCursor();
+    recovery_->BrainChanged(current_file_);
     ShowFailure(*this, imported);
   });
 }
@@ -725,6 +798,7 @@ void frmMain::mnuViewOptions_Click() {
   RunCommand([this] {
     frmOptions options(brain_, *this, this);
     options.exec();
+    recovery_->BrainChanged(current_file_);
   });
 }
 
@@ -744,18 +818,24 @@ void frmMain::Form_Activate() {
     // as without it, so that a later save cannot put an empty brain over the
     // vocabulary of the settings.
     if (!start_file_.isEmpty()) {
+      const FileFingerprint seen = FingerprintOf(ToPath(start_file_));
       const Status opened = OpenVocabulary(brain_, *this, ToPath(start_file_));
       ShowFailure(*this, opened);
       if (opened.ok()) {
         current_file_ = start_file_;
+        disk_seen_ = seen;
         return;
       }
     }
     if (!vocabulary_in_settings_) {
       current_file_ = FirstStartVocabulary(current_file_, first_start_, *this);
     }
+    if (RestoreRecoveryCopy()) return;
     if (!current_file_.isEmpty() && FileExists(ToPath(current_file_))) {
-      ShowFailure(*this, fLoad(brain_, *this, ToPath(current_file_)));
+      const FileFingerprint seen = FingerprintOf(ToPath(current_file_));
+      const Status loaded = fLoad(brain_, *this, ToPath(current_file_));
+      ShowFailure(*this, loaded);
+      if (loaded.ok()) disk_seen_ = seen;
     } else {
       OpenCommand();
     }
@@ -872,6 +952,8 @@ void frmMain::Form_Unload() {
     if (window != this && window->isVisible()) window->close();
   }
   WriteSettings();
+  // A normal close: what was not saved was let go on purpose.
+  recovery_->Discard();
   activated_ = false;
 }
 

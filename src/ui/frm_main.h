@@ -20,6 +20,7 @@
 #include "ui/first_start.h"
 #include "ui/qt_display.h"
 #include "ui/settings.h"
+#include "files/file_fingerprint.h"
 
 class QAction;
 class QLabel;
@@ -36,6 +37,7 @@ namespace boq {
 
 class ElidedLabel;
 class frmGuida;
+class RecoveryCopy;
 
 class frmMain : public QMainWindow, public QtDisplay {
   Q_OBJECT
@@ -92,9 +94,14 @@ class frmMain : public QMainWindow, public QtDisplay {
   // Full path of the current vocabulary file; a bare name from old settings
   // counts from the current directory.
   const QString& CurrentFile() const { return current_file_; }
-  void SetCurrentFile(const QString& name) { current_file_ = name; }
+  // Takes name as the current file, as it is on disk now.
+  void SetCurrentFile(const QString& name) {
+    current_file_ = name;
+    disk_seen_ = FingerprintOf(ToPath(name));
+  }
   bool Activated() const { return activated_; }
   Brain& brain() { return brain_; }
+  RecoveryCopy& recovery() { return *recovery_; }
 
  protected:
   // Shows the file dialog and returns the full path chosen, or an empty string
@@ -130,6 +137,9 @@ class frmMain : public QMainWindow, public QtDisplay {
   // stays usable.
   void RunCommand(const std::function<void()>& command);
   void OpenCommand();
+  // At start: offers a recovery copy newer than CurrentFile; true when the
+  // brain now comes from it.
+  bool RestoreRecoveryCopy();
   // True when the brain was written.
   bool SaveCommand();
   QPrinter& Printer();
@@ -150,6 +160,10 @@ class frmMain : public QMainWindow, public QtDisplay {
   bool vocabulary_in_settings_ = false;
   QString start_file_;
   FirstStart first_start_;
+  // The current file as the window last loaded or saved it: Salva asks before
+  // it writes over a file that another program has changed since.
+  FileFingerprint disk_seen_;
+  RecoveryCopy* recovery_ = nullptr;
   bool activated_ = false;
   int command_depth_ = 0;
   // The placement as read, in twips and as placed in pixels.

@@ -68,6 +68,8 @@ constexpr const char* kSmallText =
 
 class CliTest : public ::testing::Test {
  protected:
+  static constexpr const char* kRunningStderr = ".running.stderr";
+
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "boq_cli_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -122,6 +124,84 @@ class CliTest : public ::testing::Test {
     return sentences;
   }
 
+  // boq-cli running in the test folder, its standard input and output on
+  // pipes that the test holds, its standard error in kRunningStderr. It starts with
+  // the default action for the signals the tests send, as from a shell.
+  struct Running {
+    pid_t pid = -1;
+    int in = -1;   // write end: its standard input
+    int out = -1;  // read end: its standard output
+  };
+
+  Running Start(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    const fs::path err_path = dir_ / kRunningStderr;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err, 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err}) close(fd);
+      for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+      std::vector<char*> argv{const_cast<char*>(BOQ_CLI)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(BOQ_CLI, argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    return {pid, in[1], out[0]};
+  }
+
+  static void Send(const Running& run, const std::string& text) {
+    EXPECT_EQ(write(run.in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  // Reads its output until a whole line that starts with prefix has come;
+  // false when the output ends or stays silent for ten seconds.
+  static bool ReadUntilLine(const Running& run, const std::string& prefix, std::string& seen) {
+    for (;;) {
+      for (const std::string& line : Lines(seen)) {
+        if (line.rfind(prefix, 0) == 0 && seen.find(line + "\n") != std::string::npos) return true;
+      }
+      pollfd p{run.out, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) return false;
+      char buffer[4096];
+      const ssize_t n = read(run.out, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+  // Closes the test's ends and waits for the program, at most twenty seconds;
+  // returns its exit status, or 128 + the signal that ended it.
+  static int Wait(Running& run) {
+    for (int* fd : {&run.in, &run.out}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+    int status = 0;
+    for (int tries = 0; waitpid(run.pid, &status, WNOHANG) == 0; ++tries) {
+      if (tries == 400) {
+        kill(run.pid, SIGKILL);
+        waitpid(run.pid, &status, 0);
+        return -1;
+      }
+      usleep(50000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  static void Stop(Running& run) {
+    kill(run.pid, SIGKILL);
+    Wait(run);
+  }
+
   fs::path dir_;
 };
 
@@ -146,6 +226,17 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExit2) {
       {"edit-sentence", "brain.boq", "1", "ciao", "altro"},
       {"edit-sentence", "brain.boq", "1.5", "ciao"},
       {"forget", "brain.boq", "ciao", "--save"},
+      // An empty brain name names no file.
+      {"import", "", "small.txt"},
+      {"chat", ""},
+      {"chat", "", "--save"},
+      {"stats", ""},
+      {"dump", ""},
+      {"words", ""},
+      {"search", "", "ciao"},
+      {"forget", "", "ciao"},
+      {"delete-sentence", "", "1"},
+      {"edit-sentence", "", "1", "ciao"},
   };
   for (const auto& call : calls) {
     std::string shown;
@@ -592,6 +683,121 @@ TEST_F(CliTest, BrainThatCannotBeOpenedOrSavedExits1) {
   }
   EXPECT_TRUE(fs::is_empty(Path("folder.boq")));
   EXPECT_FALSE(fs::exists(Path("no_such_folder")));
+}
+
+TEST_F(CliTest, ChatSavesWhenASignalEndsIt) {
+  // The test writes to pipes whose reader may be gone.
+  signal(SIGPIPE, SIG_IGN);
+  ImportSmallText();
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    const std::string sentence = "Arriva il segnale " + std::to_string(sig) + ".";
+    SCOPED_TRACE(sentence);
+    Running chat = Start({"chat", "brain.boq", "--save", "--transcript"});
+    Send(chat, sentence + "\n");
+    // The turn is over once the answer's keyword line is out; the input
+    // stays open, so the program waits for the next line.
+    std::string seen;
+    if (!ReadUntilLine(chat, "K\t", seen)) {
+      ADD_FAILURE() << "no answer: " << seen;
+      Stop(chat);
+      continue;
+    }
+    kill(chat.pid, sig);
+    EXPECT_EQ(Wait(chat), 128 + sig) << ReadFile(Path(kRunningStderr));
+    const std::vector<std::string> sentences = SentenceLines("brain.boq");
+    EXPECT_NE(std::find_if(sentences.begin(), sentences.end(),
+                           [&](const std::string& s) { return s.ends_with("\t" + sentence); }),
+              sentences.end());
+  }
+}
+
+TEST_F(CliTest, ChatWithAClosedOutputGoesOnLearningAndSaves) {
+  signal(SIGPIPE, SIG_IGN);
+  ImportSmallText();
+  Running chat = Start({"chat", "brain.boq", "--save"});
+  Send(chat, "Prima frase.\n");
+  std::string seen;
+  if (!ReadUntilLine(chat, "", seen)) {
+    ADD_FAILURE() << "no answer: " << seen;
+    return Stop(chat);
+  }
+  // As "| head -1": the reader goes away after the first line.
+  close(chat.out);
+  chat.out = -1;
+  std::string input;
+  for (int i = 1; i <= 50; ++i) input += "Frase numero " + std::to_string(i) + ".\n";
+  Send(chat, input);
+  EXPECT_EQ(Wait(chat), 1);
+  EXPECT_NE(ReadFile(Path(kRunningStderr)).find("boq-cli: standard output: "), std::string::npos)
+      << ReadFile(Path(kRunningStderr));
+  const std::vector<std::string> sentences = SentenceLines("brain.boq");
+  ASSERT_EQ(sentences.size(), 3u + 1u + 50u);
+  EXPECT_EQ(sentences.back(), "S\t54\tFrase numero 50.");
+}
+
+TEST_F(CliTest, ASecondWriterIsRefusedAndNothingIsLost) {
+  signal(SIGPIPE, SIG_IGN);
+  ImportSmallText();
+  WriteFile(Path("five.txt"), kFiveText);
+  const std::string before = ReadFile(Path("brain.boq"));
+  const std::string in_use = "boq-cli: Il vocabolario \"brain.boq\" \xC3\xA8 in uso: ";
+
+  // A chat that will save holds the brain while it waits for its next line.
+  Running chat = Start({"chat", "brain.boq", "--save", "--transcript"});
+  Send(chat, "Il gatto dorme sul divano.\n");
+  std::string seen;
+  if (!ReadUntilLine(chat, "K\t", seen)) {
+    ADD_FAILURE() << "no answer: " << seen;
+    return Stop(chat);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    bool writes;
+  };
+  const Case cases[] = {
+      {{"import", "brain.boq", "five.txt"}, true},
+      {{"chat", "brain.boq", "--save"}, true},
+      {{"chat", "brain.boq", "--no-learn", "--save"}, true},
+      {{"forget", "brain.boq", "ciao"}, true},
+      {{"delete-sentence", "brain.boq", "1"}, true},
+      {{"edit-sentence", "brain.boq", "1", "Buongiorno."}, true},
+      {{"stats", "brain.boq"}, false},
+      {{"dump", "brain.boq"}, false},
+      {{"chat", "brain.boq"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const CliResult run = RunCli(c.args, "Ciao.\n");
+    if (c.writes) {
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind(in_use, 0), 0u) << run.err;
+      EXPECT_NE(run.err.find("Il file su disco non \xC3\xA8 stato modificato."), std::string::npos)
+          << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
+    } else {
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+    }
+    EXPECT_EQ(ReadFile(Path("brain.boq")), before);
+  }
+
+  // The chat saves at its end; the import that follows keeps what it learned.
+  EXPECT_EQ(Wait(chat), 0) << ReadFile(Path(kRunningStderr));
+  EXPECT_EQ(RunCli({"import", "brain.boq", "five.txt"}).exit_status, 0);
+  const std::vector<std::string> sentences = SentenceLines("brain.boq");
+  EXPECT_EQ(sentences.size(), 3u + 1u + 5u);
+  EXPECT_EQ(sentences.at(3), "S\t4\tIl gatto dorme sul divano.");
+  EXPECT_FALSE(fs::exists(Path(".brain.boq.lock")));
+
+  // A writer that is killed holds nothing any more.
+  Running killed = Start({"chat", "brain.boq", "--save"});
+  Send(killed, "Una frase che va persa.\n");
+  seen.clear();
+  EXPECT_TRUE(ReadUntilLine(killed, "", seen)) << seen;
+  Stop(killed);
+  const CliResult after = RunCli({"forget", "brain.boq", "gatto"});
+  EXPECT_EQ(after.exit_status, 0) << after.err;
+  EXPECT_FALSE(fs::exists(Path(".brain.boq.lock")));
 }
 
 // Reads everything a program on the pseudo-terminal fd writes until it ends.
