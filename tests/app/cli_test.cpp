@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_process.h"
 #include "brain/brain.h"
 #include "brain/chat.h"
 #include "headless_display.h"
@@ -29,30 +30,15 @@
 using namespace boq;
 
 namespace fs = std::filesystem;
+using namespace boq::test;
 
 namespace {
-
-struct CliResult {
-  int exit_status = -1;
-  std::string out;
-  std::string err;
-};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 std::string TrimRight(std::string text) {
@@ -82,31 +68,7 @@ class CliTest : public ::testing::Test {
 
   // Runs boq-cli in the test folder with input on standard input.
   CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-    WriteFile(dir_ / ".stdin", input);
-    const fs::path out_path = dir_ / ".stdout";
-    const fs::path err_path = dir_ / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int in = open((dir_ / ".stdin").c_str(), O_RDONLY);
-      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (in < 0 || out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      std::vector<char*> argv{const_cast<char*>(BOQ_CLI)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(BOQ_CLI, argv.data());
-      _exit(127);
-    }
-    CliResult run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(out_path);
-    run.err = ReadFile(err_path);
-    return run;
+    return RunCliIn(dir_, args, input);
   }
 
   // The brain of small.txt in brain.boq.

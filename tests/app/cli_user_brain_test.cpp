@@ -13,27 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_process.h"
 #include "build_info.h"
 
 namespace fs = std::filesystem;
+using namespace boq::test;
 
 namespace {
-
-struct CliResult {
-  int exit_status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 class CliUserBrainTest : public ::testing::Test {
  protected:
@@ -49,35 +35,14 @@ class CliUserBrainTest : public ::testing::Test {
   // not empty, is set as XDG_DATA_HOME.
   CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
                    const std::string& xdg_data_home = "") {
-    WriteFile(dir_ / ".stdin", input);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int in = open((dir_ / ".stdin").c_str(), O_RDONLY);
-      const int out = open((dir_ / ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open((dir_ / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (in < 0 || out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
+    return RunCliIn(dir_, args, input, [&] {
       setenv("HOME", (dir_ / "home").c_str(), 1);
       if (xdg_data_home.empty()) {
         unsetenv("XDG_DATA_HOME");
       } else {
         setenv("XDG_DATA_HOME", xdg_data_home.c_str(), 1);
       }
-      std::vector<char*> argv{const_cast<char*>(BOQ_CLI)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(BOQ_CLI, argv.data());
-      _exit(127);
-    }
-    CliResult run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(dir_ / ".stdout");
-    run.err = ReadFile(dir_ / ".stderr");
-    return run;
+    });
   }
 
   fs::path dir_;
