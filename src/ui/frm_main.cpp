@@ -249,6 +249,7 @@ void frmMain::CreateMenus() {
 void frmMain::CreateToolBar() {
   tbToolBar_ = addToolBar(QStringLiteral("Barra degli strumenti"));
   tbToolBar_->setObjectName(QStringLiteral("tbToolBar"));
+  tbToolBar_->setAccessibleName(QStringLiteral("Barra degli strumenti"));
   tbToolBar_->setMovable(false);
   tbToolBar_->setFloatable(false);
   tbToolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -299,6 +300,14 @@ void frmMain::CreateCentralWidget() {
   rtf_->setFocusPolicy(Qt::StrongFocus);
   rtf_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   rtf_->installEventFilter(this);
+  rtf_->setAccessibleName(QStringLiteral("Dialogo"));
+  rtf_->setTabChangesFocus(true);
+  // The colours of the lines are chosen for a light page: it stays light
+  // under a dark desktop palette.
+  QPalette page = rtf_->palette();
+  page.setColor(QPalette::Base, Qt::white);
+  page.setColor(QPalette::Text, Qt::black);
+  rtf_->setPalette(page);
   rtf_->setFont(DialogueFont());
   rtf_->document()->setDefaultFont(DialogueFont());
   layout->addWidget(rtf_, 1);
@@ -312,11 +321,14 @@ void frmMain::CreateCentralWidget() {
   tbInput_ = new QLineEdit(pbInput_);
   tbInput_->setObjectName(QStringLiteral("tbInput"));
   tbInput_->setFont(InputFont());
+  tbInput_->setAccessibleName(QStringLiteral("Frase per BOQ"));
   tbInput_->installEventFilter(this);
   cbOk_ = new QPushButton(QStringLiteral("OK"), pbInput_);
   cbOk_->setObjectName(QStringLiteral("cbOk"));
   cbOk_->setDefault(true);
-  cbOk_->setFocusPolicy(Qt::NoFocus);
+  // Reached by Tab; a click leaves the focus in the input line.
+  cbOk_->setFocusPolicy(Qt::TabFocus);
+  cbOk_->setAccessibleName(QStringLiteral("OK"));
   input_layout->addWidget(tbInput_, 1);
   input_layout->addWidget(cbOk_);
   connect(cbOk_, &QPushButton::clicked, this, &frmMain::cbOk_Click);
@@ -324,6 +336,7 @@ void frmMain::CreateCentralWidget() {
 
   prg_ = new QProgressBar(bottom_band_);
   prg_->setObjectName(QStringLiteral("prg"));
+  prg_->setAccessibleName(QStringLiteral("Avanzamento"));
   prg_->setRange(0, 100);
   prg_->setValue(0);
   bottom_band_->addWidget(pbInput_);
@@ -333,7 +346,10 @@ void frmMain::CreateCentralWidget() {
   layout->addWidget(bottom_band_);
 
   setCentralWidget(central);
-  setFocusProxy(tbInput_);
+  // From the keyboard: the input line, its OK button, the dialogue. (The
+  // window takes no focus proxy: Tab would skip the dialogue.)
+  setTabOrder(tbInput_, cbOk_);
+  setTabOrder(cbOk_, rtf_);
 }
 
 void frmMain::CreateStatusBar() {
@@ -342,13 +358,16 @@ void frmMain::CreateStatusBar() {
   // A text too long for the panel ends in "…"; its tooltip is the whole text.
   status_panel_ = new ElidedLabel(bar);
   status_panel_->setObjectName(QStringLiteral("StatusPanel"));
+  status_panel_->setAccessibleName(QStringLiteral("Stato"));
   status_panel_->setText(QStringLiteral("Stato"));
   status_panel_->setToolTip(status_panel_->text());
   date_panel_ = new QLabel(bar);
   date_panel_->setObjectName(QStringLiteral("DatePanel"));
+  date_panel_->setAccessibleName(QStringLiteral("Data"));
   date_panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   time_panel_ = new QLabel(bar);
   time_panel_->setObjectName(QStringLiteral("TimePanel"));
+  time_panel_->setAccessibleName(QStringLiteral("Ora"));
   time_panel_->setTextFormat(Qt::PlainText);
   time_panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   time_panel_->setAlignment(Qt::AlignCenter);

@@ -141,6 +141,16 @@ frmOptions::frmOptions(Brain& brain, Display& display, QWidget* parent)
   layout->addLayout(buttons);
   setFixedSize(Px(kWindowWidth), Px(kWindowHeight));
 
+  // What a screen reader says for each control without a caption of its own.
+  const std::pair<QWidget*, const char16_t*> names[] = {
+      {tbsOptions_, u"Pagine delle opzioni"}, {tbParole_, u"Parole nel dizionario"},
+      {tbFrasi_, u"Frasi nel vocabolario"},   {tbDim_, u"Dimensione del vocabolario, in byte"},
+      {lbParole_, u"Elenco delle parole"},    {tbVal_, u"Peso della parola"},
+      {tbOcc_, u"Occorrenze della parola"},   {tbFrase_, u"Frase"},
+      {hsb_, u"Numero della frase"},
+  };
+  for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf16(name));
+
   // The dialog sees every key and every focus change before its controls do.
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);

@@ -3,6 +3,7 @@
 // every test works in a temporary current directory.
 #include <QApplication>
 // Qt and the standard library.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -267,6 +268,8 @@ class FrmMainTest : public QObject {
   void PrintPreviewShowsTheDialogue();
   void SendOpensTheMailProgramWithTheDialogue();
   void PropertiesDescribeTheFileAndTheBrain();
+  void ControlsHaveNamesAndTheKeyboardReachesThem();
+  void DialogueStaysLightUnderADarkPalette();
 
  private:
   QTemporaryDir settings_dir_;
@@ -1455,6 +1458,74 @@ void FrmMainTest::PropertiesDescribeTheFileAndTheBrain() {
                                                  QStringLiteral("dd/MM/yyyy HH:mm")))) !=
           std::string::npos);
   QVERIFY(text.ends_with("Dim.: " + std::to_string(brain.Vocabulary().size())));
+}
+
+void FrmMainTest::ControlsHaveNamesAndTheKeyboardReachesThem() {
+  Brain brain = TaughtBrain();
+  ScriptedMain window(brain);
+  window.show();
+  QTRY_VERIFY(window.Activated());
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+
+  // Every control says what it is.
+  auto name_of = [](QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+  };
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    const bool control =
+        (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget) ||
+        qobject_cast<QProgressBar*>(widget) ||
+        (qobject_cast<QLabel*>(widget) && widget->parentWidget() == window.statusBar());
+    if (!control || widget->objectName().startsWith(QLatin1String("qt_"))) continue;
+    QVERIFY2(!name_of(widget).isEmpty(), qPrintable(widget->objectName() + QLatin1Char(' ') +
+                                                    widget->metaObject()->className()));
+  }
+
+  // Tab goes from the input line to OK, to the dialogue and back.
+  QLineEdit* input = InputLine(window);
+  QTRY_VERIFY(input->hasFocus());
+  auto* ok = window.findChild<QPushButton*>(QStringLiteral("cbOk"));
+  QWidget* dialogue = Dialogue(window);
+  std::vector<QWidget*> order;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget());
+  }
+  QCOMPARE(order, (std::vector<QWidget*>{ok, dialogue, input}));
+
+  // A turn from the keyboard alone: type, Tab to OK, Space.
+  QTest::keyClicks(input, QStringLiteral("ciao"));
+  QTest::keyClick(input, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok));
+  QTest::keyClick(ok, Qt::Key_Space);
+  QCOMPARE(DialogueLines(window).front(), std::string("Ciao. "));
+  QVERIFY(input->hasFocus());
+  window.answers.push_back(MessageResult::kNo);
+  window.close();
+}
+
+void FrmMainTest::DialogueStaysLightUnderADarkPalette() {
+  const QPalette original = QApplication::palette();
+  QPalette dark;
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+    dark.setColor(role, QColor(30, 30, 30));
+  }
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    dark.setColor(role, QColor(230, 230, 230));
+  }
+  QApplication::setPalette(dark);
+  {
+    Brain brain;
+    ScriptedMain window(brain);
+    const QPalette page = Dialogue(window)->palette();
+    QVERIFY(page.color(QPalette::Base).lightness() > 200);
+    QVERIFY(page.color(QPalette::Text).lightness() < 60);
+    // The rest of the window follows the desktop.
+    QVERIFY(InputLine(window)->palette().color(QPalette::Base).lightness() < 60);
+  }
+  QApplication::setPalette(original);
 }
 
 QTEST_MAIN(FrmMainTest)

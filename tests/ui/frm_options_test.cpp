@@ -4,11 +4,13 @@
 #include <QApplication>
 // Qt and the standard library.
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -126,6 +128,8 @@ class FrmOptionsTest : public QObject {
   void deletingSentencesKeepsAValidPosition_data();
   void deletingSentencesKeepsAValidPosition();
   void deletingTheOnlySentenceLeavesEmptyPage();
+  void everyPageWorksFromTheKeyboard_data();
+  void everyPageWorksFromTheKeyboard();
 };
 
 void FrmOptionsTest::generalShowsResetBrain() {
@@ -527,3 +531,47 @@ void FrmOptionsTest::deletingTheOnlySentenceLeavesEmptyPage() {
 
 QTEST_MAIN(FrmOptionsTest)
 #include "frm_options_test.moc"
+
+void FrmOptionsTest::everyPageWorksFromTheKeyboard_data() {
+  QTest::addColumn<int>("page");
+  // The page's controls that Tab must reach, besides the tabs and the buttons.
+  QTest::addColumn<QStringList>("controls");
+  QTest::newRow("Generale") << int(frmOptions::kGenerale) << QStringList{};
+  QTest::newRow("Parole") << int(frmOptions::kParole) << QStringList{"lbParole", "cbDelete"};
+  QTest::newRow("Frasi") << int(frmOptions::kFrasi)
+                         << QStringList{"tbFrase", "hsb", "cbModifica", "cbCerca", "cbElimina"};
+}
+
+void FrmOptionsTest::everyPageWorksFromTheKeyboard() {
+  QFETCH(int, page);
+  QFETCH(QStringList, controls);
+  Fixture f(kFive);
+  f.ShowPage(page);
+  f.dialog->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
+  f.Tabs()->tabBar()->setFocus();
+  QTRY_VERIFY(f.Tabs()->tabBar()->hasFocus());
+
+  // One round of Tab visits every control of the page and the buttons, each
+  // once, and comes back to the tabs.
+  QStringList visited;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    if (focus == f.Tabs()->tabBar()) break;
+    visited << focus->objectName();
+  }
+  QCOMPARE(visited, controls + QStringList({"cmdOK", "cmdCancel", "cmdApply"}));
+
+  // Every control says what it is.
+  for (QWidget* widget : f.dialog->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
+             qPrintable(widget->objectName()));
+  }
+  // Ctrl+Tab reaches the next page from any control.
+  QTest::keyClick(f.Find<QPushButton>("cmdOK"), Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(f.Tabs()->currentIndex(), (page + 1) % 3);
+}
