@@ -13,11 +13,18 @@ void ChatTurn(Brain& brain, Display& display, const std::string& line, bool lear
   if (!line.empty()) {
     std::string text = line;
     Normalize(display, text);
+    const DictionaryTop top = TopOf(brain);
     const std::optional<CodeString> c = TokenizeLine(brain, display, text);
     if (c) {
       display.AppendDialogueLine(text,
                                  IsKnownSentence(brain, *c) ? kUserKnownColour : kUserNewColour);
-      if (learn) LearnLine(brain, display, text);
+      if (learn) {
+        LearnLine(brain, display, text);
+      } else {
+        // A line that is not learned leaves no word behind either, so that a
+        // brain that only answers never fills its Dictionary.
+        TakeBackWordsSince(brain, top);
+      }
     }
   }
   Answer(brain, display);

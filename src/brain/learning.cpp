@@ -125,18 +125,21 @@ void RaiseWeight(Brain& brain, Display& display, WordCode w) {
 
 }  // namespace
 
+DictionaryTop TopOf(const Brain& brain) {
+  return {brain.Dictionary().High(), brain.IsDictionaryEmpty()};
+}
+
+void TakeBackWordsSince(Brain& brain, DictionaryTop top) {
+  while (brain.Dictionary().High() > top.high) brain.MoveLastWordOver(brain.Dictionary().High());
+  if (top.empty && !brain.IsDictionaryEmpty()) brain.MoveLastWordOver(top.high);
+}
+
 std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text) {
-  const int32_t high_before = brain.Dictionary().High();
-  const bool was_empty = brain.IsDictionaryEmpty();
+  const DictionaryTop top = TopOf(brain);
   std::optional<CodeString> c = TextToCodeString(brain, display, text);
   if (!c) return std::nullopt;
   if (IsRefusedAsNew(brain, *c)) {
-    // Take back the words this line entered; they are the top entries and no
-    // sentence uses them.
-    while (brain.Dictionary().High() > high_before) {
-      brain.MoveLastWordOver(brain.Dictionary().High());
-    }
-    if (was_empty && !brain.IsDictionaryEmpty()) brain.MoveLastWordOver(high_before);
+    TakeBackWordsSince(brain, top);
     ShowVocabularyFull(display);
     return std::nullopt;
   }

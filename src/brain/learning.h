@@ -19,6 +19,15 @@ inline constexpr const char* kVocabularyFull = "Vocabolario pieno!";
 // Dictionary ("Dizionario pieno!") or when it is a new sentence and the
 // Vocabulary already holds 32767 sentences ("Vocabolario pieno!").
 std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text);
+// The top of the Dictionary as it stands, so that the words a line enters
+// after it can be taken back: they are the top entries, and no sentence uses
+// them yet.
+struct DictionaryTop {
+  int32_t high;
+  bool empty;
+};
+DictionaryTop TopOf(const Brain& brain);
+void TakeBackWordsSince(Brain& brain, DictionaryTop top);
 // Tokenizes text, adds it as a sentence and records it in the second History
 // list. Returns false when the line was refused ("Dizionario pieno!" or
 // "Vocabolario pieno!"): then nothing of the brain changed.

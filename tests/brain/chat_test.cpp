@@ -230,19 +230,24 @@ TEST(ChatTurn, UnlearnedTurnShowsTheLineAndAnswersAsANormalTurnWithoutLearning) 
     LearnLine(brain, display, "il gatto nero dorme.");
     LearnLine(brain, display, "un cane nero dorme. e sogna.");
     // The same turn with the learning left out by hand: the line is only
-    // tokenized (its new words enter the Dictionary), then the answer.
+    // tokenized, and the words it entered are taken back; then the answer.
     Brain expected = brain;
     HeadlessDisplay expected_display;
     std::string text = line;
     if (!text.empty()) {
       Normalize(expected_display, text);
+      const DictionaryTop top = TopOf(expected);
       ASSERT_TRUE(TextToCodeString(expected, expected_display, text).has_value());
+      TakeBackWordsSince(expected, top);
     }
     Answer(expected, expected_display);
     const std::string vocabulary = brain.Vocabulary();
 
+    const BoundedArray<DictEntry> dictionary = brain.Dictionary();
     ChatTurn(brain, display, line, false);
     EXPECT_EQ(brain.Vocabulary(), vocabulary);
+    // No word is left behind: a brain that only answers keeps its Dictionary.
+    EXPECT_EQ(brain.Dictionary().Count(), dictionary.Count());
     EXPECT_EQ(brain.Dictionary(), expected.Dictionary());
     EXPECT_EQ(brain.History(1).Items(), expected.History(1).Items());
     EXPECT_EQ(brain.Keyword, expected.Keyword);
