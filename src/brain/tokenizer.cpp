@@ -1,12 +1,26 @@
 #include "brain/tokenizer.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "brain/display.h"
 #include "text/words.h"
 
 namespace boq {
+
+namespace {
+
+struct NewWord {
+  std::string_view word;
+  uint32_t hash;
+  bool operator==(const NewWord& other) const { return word == other.word; }
+};
+struct NewWordHash {
+  size_t operator()(const NewWord& w) const { return w.hash; }
+};
+
+}  // namespace
 
 int32_t AddWord(Brain& brain, std::string_view word) {
   int32_t index;
@@ -27,17 +41,19 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
   std::vector<std::string_view> new_words;
   std::vector<uint32_t> new_hashes;
+  // The number of each new word, found by the hash it already has, so that a
+  // line of many new words costs no more per word than a short one.
+  std::unordered_map<NewWord, int32_t, NewWordHash> new_numbers;
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string_view word = word_of(steps[i]);
     if (brain.FindWord(word, hashes[i], indexes[i])) continue;
-    // A word new twice in the line has the same hash both times.
-    size_t k = 0;
-    while (k < new_words.size() && (new_hashes[k] != hashes[i] || new_words[k] != word)) ++k;
-    if (k == new_words.size()) {
+    const auto [found, added] =
+        new_numbers.try_emplace(NewWord{word, hashes[i]}, static_cast<int32_t>(new_words.size()));
+    if (added) {
       new_words.push_back(word);
       new_hashes.push_back(hashes[i]);
     }
-    indexes[i] = -1 - static_cast<int32_t>(k);
+    indexes[i] = -1 - found->second;
   }
   if (!new_words.empty()) {
     const int64_t high = brain.Dictionary().High();

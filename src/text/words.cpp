@@ -148,8 +148,11 @@ void LineWords::Scan() {
   const std::string& s = prepared_;
   std::vector<Step>& steps = steps_;
   steps.clear();
-  // The brackets and quotes open at this point, as a set of characters.
-  std::string open;
+  // Which kinds of bracket, and whether a quote, are open at this point. A
+  // closing bracket closes every open one of its kind, so a flag per kind is
+  // all the scan needs, however many are open.
+  bool round = false, square = false, curly = false, quote = false;
+  auto any_open = [&] { return round || square || curly || quote; };
   // No character adds more than two to the arena.
   arena_.resize(2 * s.size() + kBlock);
   char* const arena = arena_.data();
@@ -174,7 +177,7 @@ void LineWords::Scan() {
       case CharClass::kWord:
         break;
       case CharClass::kPunctuation:
-        if (open.empty()) {
+        if (!any_open()) {
           // The mark is a word of its own, and also starts the next one.
           emit();
           token = end;
@@ -186,23 +189,19 @@ void LineWords::Scan() {
         }
         break;
       case CharClass::kQuote:
-        if (open.find('"') != std::string::npos) {
-          std::erase(open, '"');
-        } else {
-          open += '"';
-        }
+        quote = !quote;
         arena[end++] = c;
         break;
       case CharClass::kOpening:
-        open += c;
+        (c == '(' ? round : c == '[' ? square : curly) = true;
         arena[end++] = c;
         break;
       case CharClass::kClosing:
-        std::erase(open, c == ')' ? '(' : c == ']' ? '[' : '{');
+        (c == ')' ? round : c == ']' ? square : curly) = false;
         arena[end++] = c;
         break;
       case CharClass::kSpace:
-        if (!open.empty() && i != n - 1) {
+        if (any_open() && i != n - 1) {
           arena[end++] = c;
         } else {
           emit();
