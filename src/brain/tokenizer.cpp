@@ -28,11 +28,22 @@ int32_t AddWord(Brain& brain, std::string_view word) {
   return brain.AppendWord(std::string(word));
 }
 
-std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text) {
+std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text,
+                                           LineRefusal* refusal) {
+  auto refuse = [&](LineRefusal why, const char* message) {
+    display.ShowMessage(message, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
+    if (refusal) *refusal = why;
+    return std::nullopt;
+  };
+  if (refusal) *refusal = LineRefusal::kNone;
   LineWords words;
   words.Split(text);
   const std::vector<LineWords::Step>& steps = words.Steps();
   auto word_of = [&](const LineWords::Step& step) { return words.Word(step); };
+  // A brain that learning made can always be saved.
+  for (const LineWords::Step& step : steps) {
+    if (step.size > kMaxWordLength) return refuse(LineRefusal::kWordTooLong, kWordTooLong);
+  }
 
   // Each step's index, or -1 - k for the k-th word the line enters; the words
   // are looked up once, and the line is refused before anything is entered.
@@ -59,11 +70,7 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
     const int64_t high = brain.Dictionary().High();
     const int64_t last =
         high + static_cast<int64_t>(new_words.size()) - (brain.IsDictionaryEmpty() ? 1 : 0);
-    if (last > kMaxWordIndex) {
-      display.ShowMessage(kDictionaryFull, kAppTitle, MessageIcon::kExclamation,
-                          MessageButtons::kOk);
-      return std::nullopt;
-    }
+    if (last > kMaxWordIndex) return refuse(LineRefusal::kDictionaryFull, kDictionaryFull);
   }
 
   std::vector<int32_t> new_indexes;

@@ -94,18 +94,22 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
     if (!EndsSentence(buffer)) continue;
 
     ReplaceMarked(buffer, "\t", " ");
+    bool learned = true;
     try {
-      if (!LearnLine(brain, display, buffer)) {
-        // The refusal has been shown; what was learned so far stays.
+      LineRefusal refusal = LineRefusal::kNone;
+      learned = LearnLine(brain, display, buffer, &refusal);
+      // The refusal has been shown. A word too long for the brain costs only
+      // its sentence; a full brain ends the import, keeping what it learned.
+      if (!learned && refusal != LineRefusal::kWordTooLong) {
         result = Status::Reported("Importazione di " + QuotedName(path) +
-                               " interrotta: dizionario o vocabolario pieno.");
+                                  " interrotta: dizionario o vocabolario pieno.");
         break;
       }
     } catch (const std::exception& e) {
       // The line is left out and the import goes on.
       ShowFailure(display, ImportError(FromOutsideText(e.what())));
     }
-    display.AppendDialogueLine(buffer, kImportColour);
+    if (learned) display.AppendDialogueLine(buffer, kImportColour);
     location.assign("LOC:").append(std::to_string(pos / 128 * 128)).append(of_size);
     display.SetStatus(location);
     buffer.clear();

@@ -16,10 +16,11 @@ class Display;
 // Lines end at CR, CRLF or LF; a UTF-8 byte-order mark is dropped, and a file
 // that is valid UTF-8 is converted to Windows-1252. Each learned sentence is
 // shown in grey and the status line reads "LOC:" position "/" size. A file
-// that cannot be opened gives one "Errore:" message and learns nothing. Stops
-// at the first refusal of a full brain, keeping what it learned; the Status
-// then fails. progress, when set, is told after every line the bytes read so
-// far and the file size.
+// that cannot be opened gives one "Errore:" message and learns nothing. A
+// sentence with a word too long for the brain is refused ("Parola troppo
+// lunga!") and the import goes on. Stops at the first refusal of a full
+// brain, keeping what it learned; the Status then fails. progress, when set,
+// is told after every line the bytes read so far and the file size.
 Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
                    const std::function<void(uint64_t, uint64_t)>& progress = {});
 

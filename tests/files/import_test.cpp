@@ -4,6 +4,7 @@
 
 #include "headless_display.h"
 #include "files/temp_dir.h"
+#include "files/vocabulary_file.h"
 #include "brain/code_text.h"
 
 using namespace boq;
@@ -132,5 +133,23 @@ TEST(ImportAscii, StopsAtTheFirstRefusalOfAFullDictionary) {
   EXPECT_EQ(ImportedLines(display), std::vector<std::string>{" ciao."});
   EXPECT_EQ(SentenceCount(brain), 1);
   EXPECT_EQ(brain.Dictionary().High(), kMaxWordIndex);
+  EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+// A sentence with a word too long for the brain is refused alone: the import
+// learns the sentences around it, and what it learned can be saved.
+TEST(ImportAscii, GoesOnAfterASentenceWithAWordTooLongForTheBrain) {
+  TempDir dir;
+  WriteFile(dir / "in.txt", "Prima frase.\n" + std::string(40000, 'x') + " troppo.\nUltima frase.\n");
+  HeadlessDisplay display;
+  Brain brain;
+  EXPECT_TRUE(Shown(display, ImportAscii(brain, display, dir / "in.txt")).ok());
+  EXPECT_EQ(ImportedLines(display), (std::vector<std::string>{" Prima frase.", " Ultima frase."}));
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_EQ(display.messages[0].text, "Parola troppo lunga!");
+  EXPECT_EQ(SentenceCount(brain), 2);
+  int32_t index = 0;
+  EXPECT_FALSE(brain.FindWord("troppo", index));
+  EXPECT_TRUE(fSave(brain, display, dir / "b.boq").ok());
   EXPECT_EQ(display.BusyCounter(), 0);
 }
