@@ -46,9 +46,19 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
     return ImportError("impossibile aprire il file " + QuotedName(path) + " (" +
                                   ItalianReason(error_number) + ")");
   }
+  // Read to the end, whatever size the file reported: the files of /proc report 0.
   std::string content;
-  if (!reader.Read(reader.Size(), content)) {
-    return ImportError("impossibile leggere il file " + QuotedName(path));
+  for (;;) {
+    const size_t old_size = content.size();
+    const uint64_t announced = reader.Size() > old_size ? reader.Size() - old_size : 0;
+    const auto piece = static_cast<size_t>(std::max<uint64_t>(announced, 1 << 16));
+    content.resize(old_size + piece);
+    size_t got = 0;
+    if (!reader.ReadOn(piece, content.data() + old_size, got)) {
+      return ImportError("impossibile leggere il file " + QuotedName(path));
+    }
+    content.resize(old_size + got);
+    if (got == 0) break;
   }
 
   display.BusyOn();

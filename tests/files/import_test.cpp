@@ -1,6 +1,7 @@
 #include "files/import.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "headless_display.h"
 #include "files/temp_dir.h"
@@ -152,4 +153,22 @@ TEST(ImportAscii, GoesOnAfterASentenceWithAWordTooLongForTheBrain) {
   EXPECT_FALSE(brain.FindWord("troppo", index));
   EXPECT_TRUE(fSave(brain, display, dir / "b.boq").ok());
   EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+// The files of /proc report a size of 0 and hold text all the same; the
+// thread's name is one of them, and can be made a sentence.
+TEST(ImportAscii, ReadsAFileToItsEndWhateverSizeItReports) {
+  const std::filesystem::path comm = "/proc/thread-self/comm";
+  if (!std::filesystem::exists(comm)) GTEST_SKIP() << "no " << comm;
+  char old_name[16] = {};
+  pthread_getname_np(pthread_self(), old_name, sizeof old_name);
+  ASSERT_EQ(pthread_setname_np(pthread_self(), "Ciao dal proc."), 0);
+  ASSERT_EQ(std::filesystem::file_size(comm), 0u);
+  HeadlessDisplay display;
+  Brain brain;
+  const Status imported = ImportAscii(brain, display, comm);
+  pthread_setname_np(pthread_self(), old_name);
+  EXPECT_TRUE(Shown(display, imported).ok());
+  EXPECT_EQ(ImportedLines(display), std::vector<std::string>{" Ciao dal proc."});
+  EXPECT_EQ(SentenceCount(brain), 1);
 }
