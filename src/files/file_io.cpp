@@ -182,6 +182,21 @@ bool FileReader::ReadOn(size_t count, char* destination, size_t& got) {
   return true;
 }
 
+bool FileReader::ReadAt(uint64_t offset, size_t count, char* destination, size_t& got) {
+  got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(::fileno(file_), destination + got, count - got,
+                              static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool FileReader::ReadInt16(int16_t& value) {
   char bytes[2];
   if (!ReadRaw(bytes, 2)) return false;

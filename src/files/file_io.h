@@ -50,6 +50,9 @@ class FileReader {
   // got to how many arrived: 0 at the end of the file. False when the read
   // fails.
   bool ReadOn(size_t count, char* destination, size_t& got);
+  // Reads up to count bytes from offset on, as ReadOn does, without moving
+  // the position of the other reads.
+  bool ReadAt(uint64_t offset, size_t count, char* destination, size_t& got);
 
  private:
   // Refills the buffer; false at the end of the file or on a failure.

@@ -154,8 +154,11 @@ void LineWords::Scan() {
   bool round = false, square = false, curly = false, quote = false;
   auto any_open = [&] { return round || square || curly || quote; };
   // No character adds more than two to the arena.
-  arena_.resize(2 * s.size() + kBlock);
-  char* const arena = arena_.data();
+  if (arena_size_ < 2 * s.size() + kBlock) {
+    arena_size_ = 2 * s.size() + kBlock;
+    arena_ = std::make_unique_for_overwrite<char[]>(arena_size_);
+  }
+  char* const arena = arena_.get();
   // The word being built is arena[token, end).
   uint32_t token = 0;
   uint32_t end = 0;
