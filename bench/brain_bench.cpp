@@ -327,6 +327,36 @@ BENCHMARK(BM_TokenizeOnly)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+// One line of a megabyte of tabs, imported, and one of a megabyte of spaces,
+// typed: the clean-up of a line costs time in proportion to its length.
+constexpr size_t kLongRun = size_t{1} << 20;
+
+void BM_ImportLineOfTabs(benchmark::State& state) {
+  const fs::path text = TempDir() / "tabs.txt";
+  if (!fs::exists(text)) {
+    std::ofstream out(text, std::ios::binary);
+    out << "uno" << std::string(kLongRun, '\t') << "due.\n";
+  }
+  OnFreshBrains(state, true,
+                [&](Brain& brain, Display& display) { ImportAscii(brain, display, text); });
+}
+BENCHMARK(BM_ImportLineOfTabs)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ChatLineOfSpaces(benchmark::State& state) {
+  const std::string line = "ciao" + std::string(kLongRun, ' ') + "mondo";
+  OnFreshBrains(state, true,
+                [&](Brain& brain, Display& display) { ChatTurn(brain, display, line); });
+}
+BENCHMARK(BM_ChatLineOfSpaces)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
 // fSave (compaction included) of the full brain, then fLoad of that file.
 // These and the file copy are repeated and report their medians, as the
 // disk's flushes come and go between runs.

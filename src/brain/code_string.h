@@ -5,6 +5,7 @@
 // straddles two codes and stands for no word.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ inline constexpr std::string_view kSentenceMark = "\xFF\xFF";
 inline constexpr WordCode kSentenceMarkCode = -1;
 inline constexpr int32_t kMaxWordIndex = 32767;
 inline constexpr int32_t kMaxSentences = 32767;
+// The longest word a vocabulary file can hold (its length is a 16-bit field).
+inline constexpr size_t kMaxWordLength = 32767;
 
 // Throws std::overflow_error when index has no 16-bit form.
 WordCode NarrowToWordCode(int32_t index);

@@ -66,10 +66,13 @@ int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settle
   const int32_t high = brain.Dictionary().High();
   const bool was_empty = brain.IsDictionaryEmpty();
   // A copy: the tokenizer may enter words and so move the Dictionary.
-  const std::optional<CodeString> c = TextToCodeString(brain, display, std::string(word));
-  // A refused word ("Dizionario pieno!") is shown again next time.
+  LineRefusal refusal = LineRefusal::kNone;
+  const std::optional<CodeString> c =
+      TextToCodeString(brain, display, std::string(word), &refusal);
+  // A word refused for a full Dictionary is tried (and shown) again next
+  // time; one that the tokenizer makes too long stays so.
   if (!c) {
-    settled = false;
+    if (refusal != LineRefusal::kWordTooLong) settled = false;
     return 0;
   }
   code = DecodeWordCode(*c);
@@ -134,20 +137,22 @@ void TakeBackWordsSince(Brain& brain, DictionaryTop top) {
   if (top.empty && !brain.IsDictionaryEmpty()) brain.MoveLastWordOver(top.high);
 }
 
-std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text) {
+std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text,
+                                       LineRefusal* refusal) {
   const DictionaryTop top = TopOf(brain);
-  std::optional<CodeString> c = TextToCodeString(brain, display, text);
+  std::optional<CodeString> c = TextToCodeString(brain, display, text, refusal);
   if (!c) return std::nullopt;
   if (IsRefusedAsNew(brain, *c)) {
     TakeBackWordsSince(brain, top);
     ShowVocabularyFull(display);
+    if (refusal) *refusal = LineRefusal::kVocabularyFull;
     return std::nullopt;
   }
   return c;
 }
 
-bool LearnLine(Brain& brain, Display& display, std::string_view text) {
-  const std::optional<CodeString> c = TokenizeLine(brain, display, text);
+bool LearnLine(Brain& brain, Display& display, std::string_view text, LineRefusal* refusal) {
+  const std::optional<CodeString> c = TokenizeLine(brain, display, text, refusal);
   if (!c) return false;
   AddSentence(brain, display, *c);
   // Recorded whatever AddSentence did: a known line and the empty line too.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "brain/brain.h"
+#include "brain/tokenizer.h"
 
 namespace boq {
 
@@ -15,10 +16,13 @@ class Display;
 inline constexpr const char* kVocabularyFull = "Vocabolario pieno!";
 
 // The CodeString of a line about to be learned. The line is refused (message
-// shown, std::nullopt, brain unchanged) when its new words do not fit in the
-// Dictionary ("Dizionario pieno!") or when it is a new sentence and the
-// Vocabulary already holds 32767 sentences ("Vocabolario pieno!").
-std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text);
+// shown, std::nullopt, brain unchanged) when one of its words is too long for
+// a vocabulary file ("Parola troppo lunga!"), when its new words do not fit in
+// the Dictionary ("Dizionario pieno!") or when it is a new sentence and the
+// Vocabulary already holds 32767 sentences ("Vocabolario pieno!"). refusal,
+// when given, is told why.
+std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text,
+                                       LineRefusal* refusal = nullptr);
 // The top of the Dictionary as it stands, so that the words a line enters
 // after it can be taken back: they are the top entries, and no sentence uses
 // them yet.
@@ -29,9 +33,10 @@ struct DictionaryTop {
 DictionaryTop TopOf(const Brain& brain);
 void TakeBackWordsSince(Brain& brain, DictionaryTop top);
 // Tokenizes text, adds it as a sentence and records it in the second History
-// list. Returns false when the line was refused ("Dizionario pieno!" or
-// "Vocabolario pieno!"): then nothing of the brain changed.
-bool LearnLine(Brain& brain, Display& display, std::string_view text);
+// list. Returns false when the line was refused as TokenizeLine says: then
+// nothing of the brain changed.
+bool LearnLine(Brain& brain, Display& display, std::string_view text,
+               LineRefusal* refusal = nullptr);
 // Raises the weights of c's words, then appends c unless it is already a
 // sentence ("Frase già presente!"). A new sentence when SentenceCount is
 // already 32767 is refused with "Vocabolario pieno!" before any weight

@@ -1,6 +1,7 @@
 #include "brain/tokenizer.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "brain/display.h"
@@ -9,6 +10,15 @@
 namespace boq {
 
 namespace {
+
+struct NewWord {
+  std::string_view word;
+  uint32_t hash;
+  bool operator==(const NewWord& other) const { return word == other.word; }
+};
+struct NewWordHash {
+  size_t operator()(const NewWord& w) const { return w.hash; }
+};
 
 // The buffers of a line, kept from one line to the next: without them an
 // import spends about a fifth of its time allocating and freeing. Nothing
@@ -19,6 +29,7 @@ struct Scratch {
   std::vector<uint32_t> hashes;
   std::vector<std::string_view> new_words;
   std::vector<uint32_t> new_hashes;
+  std::unordered_map<NewWord, int32_t, NewWordHash> new_numbers;
   std::vector<int32_t> new_indexes;
 };
 
@@ -35,12 +46,23 @@ int32_t AddWord(Brain& brain, std::string_view word) {
   return brain.AppendWord(std::string(word));
 }
 
-std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text) {
+std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text,
+                                           LineRefusal* refusal) {
+  auto refuse = [&](LineRefusal why, const char* message) {
+    display.ShowMessage(message, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
+    if (refusal) *refusal = why;
+    return std::nullopt;
+  };
+  if (refusal) *refusal = LineRefusal::kNone;
   Scratch& scratch = TheScratch();
   LineWords& words = scratch.words;
   words.Split(text);
   const std::vector<LineWords::Step>& steps = words.Steps();
   auto word_of = [&](const LineWords::Step& step) { return words.Word(step); };
+  // A brain that learning made can always be saved.
+  for (const LineWords::Step& step : steps) {
+    if (step.size > kMaxWordLength) return refuse(LineRefusal::kWordTooLong, kWordTooLong);
+  }
 
   // Each step's index, or -1 - k for the k-th word the line enters; the words
   // are looked up once, and the line is refused before anything is entered.
@@ -51,29 +73,28 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
   std::vector<std::string_view>& new_words = scratch.new_words;
   std::vector<uint32_t>& new_hashes = scratch.new_hashes;
+  // The number of each new word, found by the hash it already has, so that a
+  // line of many new words costs no more per word than a short one.
+  std::unordered_map<NewWord, int32_t, NewWordHash>& new_numbers = scratch.new_numbers;
   new_words.clear();
   new_hashes.clear();
+  new_numbers.clear();
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string_view word = word_of(steps[i]);
     if (brain.FindWord(word, hashes[i], indexes[i])) continue;
-    // A word new twice in the line has the same hash both times.
-    size_t k = 0;
-    while (k < new_words.size() && (new_hashes[k] != hashes[i] || new_words[k] != word)) ++k;
-    if (k == new_words.size()) {
+    const auto [found, added] =
+        new_numbers.try_emplace(NewWord{word, hashes[i]}, static_cast<int32_t>(new_words.size()));
+    if (added) {
       new_words.push_back(word);
       new_hashes.push_back(hashes[i]);
     }
-    indexes[i] = -1 - static_cast<int32_t>(k);
+    indexes[i] = -1 - found->second;
   }
   if (!new_words.empty()) {
     const int64_t high = brain.Dictionary().High();
     const int64_t last =
         high + static_cast<int64_t>(new_words.size()) - (brain.IsDictionaryEmpty() ? 1 : 0);
-    if (last > kMaxWordIndex) {
-      display.ShowMessage(kDictionaryFull, kAppTitle, MessageIcon::kExclamation,
-                          MessageButtons::kOk);
-      return std::nullopt;
-    }
+    if (last > kMaxWordIndex) return refuse(LineRefusal::kDictionaryFull, kDictionaryFull);
   }
 
   std::vector<int32_t>& new_indexes = scratch.new_indexes;

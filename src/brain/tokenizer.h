@@ -2,6 +2,7 @@
 // Dictionary codes, and new words enter the Dictionary on the way.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +13,21 @@ namespace boq {
 
 class Display;
 
-// The CodeString of text. A line whose new words would need a Dictionary index
-// above 32767 is refused as a whole: "Dizionario pieno!" is shown, nothing is
-// added, and the result is empty (std::nullopt).
-std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text);
+// Why a line was refused; kNone when it was not.
+enum class LineRefusal : uint8_t { kNone, kWordTooLong, kDictionaryFull, kVocabularyFull };
+
+// The CodeString of text. A line is refused as a whole, with its message shown,
+// nothing added and an empty result (std::nullopt), when one of its words is
+// longer than kMaxWordLength ("Parola troppo lunga!": no file could hold it)
+// or when its new words would need a Dictionary index above 32767
+// ("Dizionario pieno!"). refusal, when given, is told why.
+std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::string_view text,
+                                           LineRefusal* refusal = nullptr);
 
 // Index of word's entry, entering it at the top first if it is new.
 int32_t AddWord(Brain& brain, std::string_view word);
 
 inline constexpr const char* kDictionaryFull = "Dizionario pieno!";
+inline constexpr const char* kWordTooLong = "Parola troppo lunga!";
 
 }  // namespace boq

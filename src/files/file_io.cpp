@@ -169,6 +169,34 @@ uint64_t FileReader::ReadUpTo(uint64_t count, char* destination) {
   return got;
 }
 
+bool FileReader::ReadOn(size_t count, char* destination, size_t& got) {
+  got = std::min(count, buffer_.size() - buffer_start_);
+  std::memcpy(destination, buffer_.data() + buffer_start_, got);
+  buffer_start_ += got;
+  if (got < count) {
+    got += std::fread(destination + got, 1, count - got, file_);
+    if (got < count && std::ferror(file_)) return false;
+  }
+  position_ += got;
+  size_ = std::max(size_, position_);
+  return true;
+}
+
+bool FileReader::ReadAt(uint64_t offset, size_t count, char* destination, size_t& got) {
+  got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(::fileno(file_), destination + got, count - got,
+                              static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool FileReader::ReadInt16(int16_t& value) {
   char bytes[2];
   if (!ReadRaw(bytes, 2)) return false;

@@ -45,6 +45,14 @@ class FileReader {
   uint64_t ReadUpTo(uint64_t count, char* destination);
   // A 16-bit field, low byte first.
   bool ReadInt16(int16_t& value);
+  // Reads up to count bytes to destination, past the size the file reported
+  // at opening (the files of /proc report 0, and a file may grow), and sets
+  // got to how many arrived: 0 at the end of the file. False when the read
+  // fails.
+  bool ReadOn(size_t count, char* destination, size_t& got);
+  // Reads up to count bytes from offset on, as ReadOn does, without moving
+  // the position of the other reads.
+  bool ReadAt(uint64_t offset, size_t count, char* destination, size_t& got);
 
  private:
   // Refills the buffer; false at the end of the file or on a failure.

@@ -12,6 +12,10 @@ std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view text);
 char32_t Cp1252ToCodePoint(unsigned char c);
 bool IsValidUtf8(std::string_view bytes);
+// The length of the longest beginning of bytes that does not stop inside a
+// UTF-8 sequence: a sequence begun in the last three bytes that the bytes
+// after them could complete is left out. For text read in pieces.
+size_t WholeUtf8Length(std::string_view bytes);
 // Valid UTF-8 is converted; anything else is taken as Windows-1252 already.
 std::string FromOutsideText(std::string_view bytes);
 

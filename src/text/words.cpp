@@ -85,11 +85,17 @@ void LineWords::Scan() {
   const std::string& s = prepared_;
   std::vector<Step>& steps = steps_;
   steps.clear();
-  // The brackets and quotes open at this point, as a set of characters.
-  std::string open;
+  // Which kinds of bracket, and whether a quote, are open at this point. A
+  // closing bracket closes every open one of its kind, so a flag per kind is
+  // all the scan needs, however many are open.
+  bool round = false, square = false, curly = false, quote = false;
+  auto any_open = [&] { return round || square || curly || quote; };
   // No character adds more than two to the arena.
-  arena_.resize(2 * s.size());
-  char* const arena = arena_.data();
+  if (arena_size_ < 2 * s.size()) {
+    arena_size_ = 2 * s.size();
+    arena_ = std::make_unique_for_overwrite<char[]>(arena_size_);
+  }
+  char* const arena = arena_.get();
   // The word being built is arena[token, end).
   uint32_t token = 0;
   uint32_t end = 0;
@@ -108,7 +114,7 @@ void LineWords::Scan() {
       case CharClass::kWord:
         break;
       case CharClass::kPunctuation:
-        if (open.empty()) {
+        if (!any_open()) {
           // The mark is a word of its own, and also starts the next one.
           emit();
           token = end;
@@ -120,23 +126,19 @@ void LineWords::Scan() {
         }
         break;
       case CharClass::kQuote:
-        if (open.find('"') != std::string::npos) {
-          std::erase(open, '"');
-        } else {
-          open += '"';
-        }
+        quote = !quote;
         arena[end++] = c;
         break;
       case CharClass::kOpening:
-        open += c;
+        (c == '(' ? round : c == '[' ? square : curly) = true;
         arena[end++] = c;
         break;
       case CharClass::kClosing:
-        std::erase(open, c == ')' ? '(' : c == ']' ? '[' : '{');
+        (c == ')' ? round : c == ']' ? square : curly) = false;
         arena[end++] = c;
         break;
       case CharClass::kSpace:
-        if (!open.empty() && i != n - 1) {
+        if (any_open() && i != n - 1) {
           arena[end++] = c;
         } else {
           emit();

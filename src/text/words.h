@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ class LineWords {
 
   const std::vector<Step>& Steps() const { return steps_; }
   std::string_view Word(const Step& step) const {
-    return std::string_view(arena_).substr(step.start, step.size);
+    return std::string_view(arena_.get() + step.start, step.size);
   }
 
  private:
@@ -38,7 +39,10 @@ class LineWords {
   // Kept from one line to the next, so that a line costs no allocation once
   // they have grown.
   std::string prepared_;
-  std::string arena_;
+  // Room for the words; only what a line writes of it is ever touched, so a
+  // long line costs memory for the words it has, not for the room.
+  std::unique_ptr<char[]> arena_;
+  size_t arena_size_ = 0;
   std::vector<Step> steps_;
 };
 

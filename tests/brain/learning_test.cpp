@@ -74,6 +74,50 @@ TEST(LearnLine, EmptyLineIsRecordedButNotAdded) {
   EXPECT_EQ(brain.History(1)[10], "");
 }
 
+// A word longer than a vocabulary file can hold would make the brain
+// unsaveable: the whole line is refused, whatever makes the word so long.
+TEST(LearnLine, LineWithAWordTooLongForAFileIsRefusedWhole) {
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"one unbroken run", "ciao " + std::string(kMaxWordLength + 1, 'a') + " mondo"},
+      {"a bracketed group", "ciao (" + std::string(kMaxWordLength / 2, 'b') + " " +
+                                std::string(kMaxWordLength / 2, 'c') + ")"},
+      {"punctuation inside brackets", "(" + std::string(kMaxWordLength / 2 + 1, ',') + ")"},
+      {"apostrophes", "ciao l" + std::string(100000, '\'') + "altro"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessDisplay display;
+    Brain brain = ResetOne(display);
+    ASSERT_TRUE(LearnLine(brain, display, "ciao a tutti."));
+    const Brain before = brain;
+    display.messages.clear();
+
+    LineRefusal refusal = LineRefusal::kNone;
+    EXPECT_FALSE(LearnLine(brain, display, c.line, &refusal));
+    EXPECT_EQ(refusal, LineRefusal::kWordTooLong);
+    ASSERT_EQ(display.messages.size(), 1u);
+    EXPECT_EQ(display.messages[0].text, "Parola troppo lunga!");
+    EXPECT_EQ(display.messages[0].title, "BOQ");
+    EXPECT_EQ(brain.Dictionary(), before.Dictionary());
+    EXPECT_EQ(brain.Vocabulary(), before.Vocabulary());
+    EXPECT_EQ(brain.SentencePointers(), before.SentencePointers());
+    EXPECT_EQ(brain.History(1), before.History(1));
+  }
+}
+
+TEST(LearnLine, WordAsLongAsAFileHoldsIsLearned) {
+  HeadlessDisplay display;
+  Brain brain = ResetOne(display);
+  const std::string word(kMaxWordLength, 'a');
+  ASSERT_TRUE(LearnLine(brain, display, "ciao " + word));
+  EXPECT_TRUE(display.messages.empty());
+  EXPECT_EQ(brain.Word(2), word);
+}
+
 TEST(AddSentence, SecondSentenceAddsAPointer) {
   HeadlessDisplay display;
   Brain brain = ResetOne(display);

@@ -1,10 +1,13 @@
 #include "files/import.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "headless_display.h"
 #include "files/temp_dir.h"
+#include "files/vocabulary_file.h"
 #include "brain/code_text.h"
+#include "reference/literal.h"
 
 using namespace boq;
 
@@ -159,4 +162,112 @@ TEST(ImportAscii, StopsAtTheFirstRefusalOfAFullDictionary) {
   EXPECT_EQ(SentenceCount(brain), 1);
   EXPECT_EQ(brain.Dictionary().High(), kMaxWordIndex);
   EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+// A sentence with a word too long for the brain is refused alone: the import
+// learns the sentences around it, and what it learned can be saved.
+TEST(ImportAscii, GoesOnAfterASentenceWithAWordTooLongForTheBrain) {
+  TempDir dir;
+  WriteFile(dir / "in.txt", "Prima frase.\n" + std::string(40000, 'x') + " troppo.\nUltima frase.\n");
+  HeadlessDisplay display;
+  Brain brain;
+  EXPECT_TRUE(Shown(display, ImportAscii(brain, display, dir / "in.txt")).ok());
+  EXPECT_EQ(ImportedLines(display), (std::vector<std::string>{" Prima frase.", " Ultima frase."}));
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_EQ(display.messages[0].text, "Parola troppo lunga!");
+  EXPECT_EQ(SentenceCount(brain), 2);
+  int32_t index = 0;
+  EXPECT_FALSE(brain.FindWord("troppo", index));
+  EXPECT_TRUE(fSave(brain, display, dir / "b.boq").ok());
+  EXPECT_EQ(display.BusyCounter(), 0);
+}
+
+// The files of /proc report a size of 0 and hold text all the same; the
+// thread's name is one of them, and can be made a sentence.
+TEST(ImportAscii, ReadsAFileToItsEndWhateverSizeItReports) {
+  const std::filesystem::path comm = "/proc/thread-self/comm";
+  if (!std::filesystem::exists(comm)) GTEST_SKIP() << "no " << comm;
+  char old_name[16] = {};
+  pthread_getname_np(pthread_self(), old_name, sizeof old_name);
+  ASSERT_EQ(pthread_setname_np(pthread_self(), "Ciao dal proc."), 0);
+  ASSERT_EQ(std::filesystem::file_size(comm), 0u);
+  HeadlessDisplay display;
+  Brain brain;
+  const Status imported = ImportAscii(brain, display, comm);
+  pthread_setname_np(pthread_self(), old_name);
+  EXPECT_TRUE(Shown(display, imported).ok());
+  EXPECT_EQ(ImportedLines(display), std::vector<std::string>{" Ciao dal proc."});
+  EXPECT_EQ(SentenceCount(brain), 1);
+}
+
+// The file is read in pieces: whatever falls on the border between two pieces
+// (a CR LF, a UTF-8 character, trailing spaces, a sentence end, the end of
+// the file) gives the sentences that reading the whole file at once gives.
+TEST(ImportAscii, WhatFallsBetweenTwoPiecesIsReadAsInOnePiece) {
+  struct Case {
+    const char* name;
+    std::string at_border;
+  };
+  const Case cases[] = {
+      {"CR LF", "uno.\r\ndue."},
+      {"CR then text", "uno\rdue."},
+      {"two-byte character", "perch\xC3\xA9."},
+      {"three-byte character", "costa 5 \xE2\x82\xAC."},
+      {"four-byte character", "ride \xF0\x9F\x98\x80."},
+      {"spaces around a line end", "uno.    \r\n    due."},
+      {"Windows-1252", "perch\xE9 no?"},
+      {"end of the file", "fine."},
+      {"end of the file after CR", "fine.\r"},
+  };
+  TempDir dir;
+  // Lines of spaces: quick to read, they only add spaces to the first sentence.
+  const std::string filler = std::string(1023, ' ') + "\n";
+  for (const Case& c : cases) {
+    for (size_t before = 0; before <= 4; ++before) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(before) + " bytes before");
+      // The special bytes start this many bytes before the first border.
+      std::string content;
+      while (content.size() + filler.size() + 40 < kImportPieceBytes) content += filler;
+      const size_t start = kImportPieceBytes - before - c.at_border.size() / 2;
+      content += "Una frase lunga" + std::string(start - content.size() - 16, ' ') + "\n";
+      content += c.at_border;
+      if (std::string_view(c.name).find("end of the file") == std::string_view::npos) {
+        content += "\nUltima frase.\n";
+      }
+      WriteFile(dir / "in.txt", content);
+
+      HeadlessDisplay display, literal_display;
+      Brain brain;
+      literal::LiteralBrain literal_brain;
+      ASSERT_TRUE(Shown(display, ImportAscii(brain, display, dir / "in.txt")).ok());
+      ASSERT_TRUE(Shown(literal_display, literal::ImportAscii(literal_brain, literal_display,
+                                                              dir / "in.txt"))
+                      .ok());
+      EXPECT_EQ(ImportedLines(display), ImportedLines(literal_display));
+      EXPECT_EQ(brain.Vocabulary(), literal_brain.Vocabulary);
+      EXPECT_EQ(display.GetStatus(), literal_display.GetStatus());
+      EXPECT_TRUE(display.messages.empty());
+    }
+  }
+}
+
+// A sentence that could never be learned is dropped up to its end, with one
+// message, and the sentences after it are learned; one as long as can be is
+// learned. (The real limit is 2^31 - 1 characters; the test gives a small one.)
+TEST(ImportAscii, DropsASentenceTooLongToLearnAndGoesOn) {
+  TempDir dir;
+  const std::string longest = " " + std::string(98, 'a') + ".";
+  WriteFile(dir / "in.txt", "Prima.\n" + std::string(60, 'b') + "\n" + std::string(60, 'c') +
+                                "\n   \nancora.\n" + longest.substr(1) + "\nUltima.\n");
+  HeadlessDisplay display;
+  Brain brain;
+  EXPECT_TRUE(Shown(display, ImportAscii(brain, display, dir / "in.txt", {}, 100)).ok());
+  EXPECT_EQ(ImportedLines(display), (std::vector<std::string>{" Prima.", longest, " Ultima."}));
+  ASSERT_EQ(display.messages.size(), 1u);
+  EXPECT_TRUE(display.messages[0].text.starts_with("Errore:")) << display.messages[0].text;
+  EXPECT_NE(display.messages[0].text.find("\"" + (dir / "in.txt").string() + "\""),
+            std::string::npos);
+  EXPECT_NE(display.messages[0].text.find("byte 7 "), std::string::npos)
+      << display.messages[0].text;
+  EXPECT_EQ(SentenceCount(brain), 3);
 }

@@ -25,6 +25,7 @@
 
 #include "brain/code_string.h"
 #include "brain/status.h"
+#include "brain/tokenizer.h"
 
 namespace boq {
 
@@ -106,7 +107,8 @@ void MoveLastWordOver(LiteralBrain& brain, int32_t w);
 
 // Text.
 std::optional<CodeString> TextToCodeString(LiteralBrain& brain, Display& display,
-                                           std::string_view text);
+                                           std::string_view text,
+                                           LineRefusal* refusal = nullptr);
 int32_t AddWord(LiteralBrain& brain, std::string_view word);
 std::string CodeStringToText(const LiteralBrain& brain, const CodeString& c);
 std::string SentenceText(const LiteralBrain& brain, Display& display, int16_t i);
@@ -115,8 +117,9 @@ std::string SwapWord(const LiteralBrain& brain, const std::string& word);
 
 // Learning and forgetting.
 std::optional<CodeString> TokenizeLine(LiteralBrain& brain, Display& display,
-                                       std::string_view text);
-bool LearnLine(LiteralBrain& brain, Display& display, std::string_view text);
+                                       std::string_view text, LineRefusal* refusal = nullptr);
+bool LearnLine(LiteralBrain& brain, Display& display, std::string_view text,
+               LineRefusal* refusal = nullptr);
 bool IsPresentSentence(const LiteralBrain& brain, const CodeString& c);
 bool AddSentence(LiteralBrain& brain, Display& display, const CodeString& c);
 void Increase(LiteralBrain& brain, Display& display, WordCode w);

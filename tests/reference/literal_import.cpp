@@ -77,9 +77,13 @@ Status literal::ImportAscii(LiteralBrain& brain, Display& display,
     if (!EndsSentence(buffer)) continue;
 
     ReplaceMarked(buffer, "\t", " ");
+    bool learned = true;
     try {
-      if (!literal::LearnLine(brain, display, buffer)) {
-        // The refusal has been shown; what was learned so far stays.
+      LineRefusal refusal = LineRefusal::kNone;
+      learned = literal::LearnLine(brain, display, buffer, &refusal);
+      // The refusal has been shown; a word too long for the brain costs only
+      // its sentence, a full brain ends the import.
+      if (!learned && refusal != LineRefusal::kWordTooLong) {
         result = Status::Error("Importazione di " + QuotedName(path) +
                                " interrotta: dizionario o vocabolario pieno.");
         break;
@@ -87,7 +91,7 @@ Status literal::ImportAscii(LiteralBrain& brain, Display& display,
     } catch (const std::exception& e) {
       ShowError(display, FromOutsideText(e.what()));
     }
-    display.AppendDialogueLine(buffer, kImportColour);
+    if (learned) display.AppendDialogueLine(buffer, kImportColour);
     display.SetStatus("LOC:" + std::to_string(pos / 128 * 128) + "/" + std::to_string(size));
     buffer.clear();
   }

@@ -53,10 +53,10 @@ void RaiseWeight(literal::LiteralBrain& brain, Display& display, WordCode w) {
 }  // namespace
 
 std::optional<CodeString> literal::TokenizeLine(LiteralBrain& brain, Display& display,
-                                                std::string_view text) {
+                                                std::string_view text, LineRefusal* refusal) {
   const int32_t high_before = brain.Dictionary.High();
   const bool was_empty = literal::IsDictionaryEmpty(brain);
-  std::optional<CodeString> c = literal::TextToCodeString(brain, display, text);
+  std::optional<CodeString> c = literal::TextToCodeString(brain, display, text, refusal);
   if (!c) return std::nullopt;
   if (IsRefusedAsNew(brain, *c)) {
     // Take back the words this line entered; they are the top entries and no
@@ -68,13 +68,15 @@ std::optional<CodeString> literal::TokenizeLine(LiteralBrain& brain, Display& di
       literal::MoveLastWordOver(brain, high_before);
     }
     ShowVocabularyFull(display);
+    if (refusal) *refusal = LineRefusal::kVocabularyFull;
     return std::nullopt;
   }
   return c;
 }
 
-bool literal::LearnLine(LiteralBrain& brain, Display& display, std::string_view text) {
-  const std::optional<CodeString> c = literal::TokenizeLine(brain, display, text);
+bool literal::LearnLine(LiteralBrain& brain, Display& display, std::string_view text,
+                        LineRefusal* refusal) {
+  const std::optional<CodeString> c = literal::TokenizeLine(brain, display, text, refusal);
   if (!c) return false;
   literal::AddSentence(brain, display, *c);
   // Recorded whatever AddSentence did: a known line and the empty line too.

@@ -100,8 +100,17 @@ int32_t literal::AddWord(LiteralBrain& brain, std::string_view word) {
 }
 
 std::optional<CodeString> literal::TextToCodeString(LiteralBrain& brain, Display& display,
-                                                    std::string_view text) {
+                                                    std::string_view text,
+                                                    LineRefusal* refusal) {
+  if (refusal) *refusal = LineRefusal::kNone;
   const std::vector<WordStep> steps = Scan(Prepare(text));
+  for (const WordStep& step : steps) {
+    if (step.word.size() > kMaxWordLength) {
+      display.ShowMessage(kWordTooLong, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
+      if (refusal) *refusal = LineRefusal::kWordTooLong;
+      return std::nullopt;
+    }
+  }
 
   std::unordered_set<std::string_view> new_words;
   int32_t index;
@@ -115,6 +124,7 @@ std::optional<CodeString> literal::TextToCodeString(LiteralBrain& brain, Display
     if (last > kMaxWordIndex) {
       display.ShowMessage(kDictionaryFull, kAppTitle, MessageIcon::kExclamation,
                           MessageButtons::kOk);
+      if (refusal) *refusal = LineRefusal::kDictionaryFull;
       return std::nullopt;
     }
   }
