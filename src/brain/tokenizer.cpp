@@ -20,6 +20,8 @@ struct NewWordHash {
   size_t operator()(const NewWord& w) const { return w.hash; }
 };
 
+constexpr size_t kFewNewWords = 32;
+
 // The buffers of a line, kept from one line to the next: without them an
 // import spends about a fifth of its time allocating and freeing. Nothing
 // calls back into the tokenizer while they are in use.
@@ -29,7 +31,6 @@ struct Scratch {
   std::vector<uint32_t> hashes;
   std::vector<std::string_view> new_words;
   std::vector<uint32_t> new_hashes;
-  std::unordered_map<NewWord, int32_t, NewWordHash> new_numbers;
   std::vector<int32_t> new_indexes;
 };
 
@@ -73,22 +74,35 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   for (size_t i = 0; i < steps.size(); ++i) hashes[i] = brain.StartFindWord(word_of(steps[i]));
   std::vector<std::string_view>& new_words = scratch.new_words;
   std::vector<uint32_t>& new_hashes = scratch.new_hashes;
-  // The number of each new word, found by the hash it already has, so that a
-  // line of many new words costs no more per word than a short one.
-  std::unordered_map<NewWord, int32_t, NewWordHash>& new_numbers = scratch.new_numbers;
   new_words.clear();
   new_hashes.clear();
-  new_numbers.clear();
+  // The number of each new word. A line has a few, searched in turn; past
+  // kFewNewWords they are found by the hash they already have, so that a line
+  // of many new words costs no more per word than a short one.
+  std::unordered_map<NewWord, int32_t, NewWordHash> new_numbers;
+  auto number_of = [&](std::string_view word, uint32_t hash) {
+    if (new_words.size() < kFewNewWords) {
+      size_t k = 0;
+      while (k < new_words.size() && (new_hashes[k] != hash || new_words[k] != word)) ++k;
+      return static_cast<int32_t>(k);
+    }
+    if (new_numbers.empty()) {
+      for (size_t k = 0; k < new_words.size(); ++k) {
+        new_numbers.emplace(NewWord{new_words[k], new_hashes[k]}, static_cast<int32_t>(k));
+      }
+    }
+    return new_numbers.try_emplace(NewWord{word, hash}, static_cast<int32_t>(new_words.size()))
+        .first->second;
+  };
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string_view word = word_of(steps[i]);
     if (brain.FindWord(word, hashes[i], indexes[i])) continue;
-    const auto [found, added] =
-        new_numbers.try_emplace(NewWord{word, hashes[i]}, static_cast<int32_t>(new_words.size()));
-    if (added) {
+    const int32_t k = number_of(word, hashes[i]);
+    if (k == static_cast<int32_t>(new_words.size())) {
       new_words.push_back(word);
       new_hashes.push_back(hashes[i]);
     }
-    indexes[i] = -1 - found->second;
+    indexes[i] = -1 - k;
   }
   if (!new_words.empty()) {
     const int64_t high = brain.Dictionary().High();
