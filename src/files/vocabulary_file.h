@@ -39,7 +39,11 @@
 // that is neither 0 nor an odd position from 1 to the Vocabulary length + 1,
 // a Vocabulary of odd length, not beginning and ending with the SentenceMark,
 // holding an empty sentence, a code outside the Dictionary or more than 32767
-// sentences. Bytes after the Vocabulary are ignored.
+// sentences. Bytes after the Vocabulary are ignored. Every size a file
+// announces is checked against what is left of it before anything is made
+// for it, the Vocabulary's length and its two ends before it is read, and its
+// codes piece by piece as it is read, so that a large damaged file is refused
+// at little cost.
 //
 // Saving writes a temporary file beside the target and renames it over the
 // target, so a failed save leaves the old file as it was.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -367,7 +369,8 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
     uint32_t length;
     size_t chunks;
   };
-  const Case cases[] = {{2000, 1000}, {1009, 1}, {1500, 750}, {8, 8}};
+  // 1009 is a prime above 1000, and odd: that is refused before any chunk.
+  const Case cases[] = {{2000, 1000}, {2018, 2}, {1009, 0}, {1500, 750}, {8, 8}};
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
@@ -375,16 +378,16 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
     layout.vocabulary = kMark;
     while (layout.vocabulary.size() + 4 <= c.length) layout.vocabulary += Codes({1});
     layout.vocabulary += kMark;
-    layout.vocabulary.resize(c.length, '\xFF');  // 1009 is odd and refused, after reading
+    layout.vocabulary.resize(c.length, '\xFF');
     WriteFile(dir / "v.boq", layout.Bytes());
     HeadlessDisplay display;
-    size_t progress_before = 0;
+    std::optional<size_t> progress_before;
     display.on_status = [&](const std::string& text) {
       if (text == "Caricamento vocabolario...") progress_before = display.progress.size();
     };
     Brain brain;
     fLoad(brain, display, dir / "v.boq");
-    EXPECT_EQ(display.progress.size() - progress_before, c.chunks);
+    EXPECT_EQ(progress_before ? display.progress.size() - *progress_before : 0, c.chunks);
   }
 }
 
@@ -650,6 +653,82 @@ TEST(fLoad, LargeFileOfAnotherKindIsRefusedWithoutReadingIt) {
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_NE(display.messages[0].text.find("non \xE8 un file vocabolario di BOQ"),
             std::string::npos);
+}
+
+// A file that announces a Vocabulary of almost 2 GiB, held in a hole of the
+// file: damaged at one of its ends or in its first codes, it is refused
+// before the rest is read and before any table is built over it.
+TEST(fLoad, LargeDamagedVocabularyIsRefusedBeforeItIsRead) {
+  constexpr uint32_t kLength = 0x7FFFFFF0;
+  struct Case {
+    const char* name;
+    std::string start;  // the first bytes of the Vocabulary
+    std::string end;    // its last bytes
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"no closing mark", kMark + Codes({1, 2}) + kMark, "", "separatore"},
+      {"no leading mark", "", kMark, "separatore"},
+      {"bad code at the start", kMark + Codes({1}), kMark,
+       "la parola numero 0 alla posizione 5 del vocabolario"},
+  };
+  TempDir dir;
+  const auto path = dir / "large.boq";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoqLayout layout;
+    layout.vocabulary = c.start;
+    layout.vocabulary_length = kLength;
+    const std::string head = layout.Bytes();
+    WriteFile(path, head);
+    std::error_code error;
+    std::filesystem::resize_file(path, head.size() - c.start.size() + kLength, error);
+    if (error) GTEST_SKIP() << "no room for a file with a hole: " << error.message();
+    {
+      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(static_cast<std::streamoff>(head.size() - c.start.size() + kLength - c.end.size()));
+      out.write(c.end.data(), static_cast<std::streamsize>(c.end.size()));
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const HeadlessDisplay display = ExpectRefusedLoad(fLoad, path);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(display.messages.size(), 1u);
+    EXPECT_NE(display.messages[0].text.find(c.problem), std::string::npos)
+        << display.messages[0].text;
+    // The peak of the whole process, in KiB: a read of the Vocabulary would add 2 GiB.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
+  }
+}
+
+TEST(fLoad, AtMost32767SentencesAreRead) {
+  TempDir dir;
+  const auto path = dir / "many.boq";
+  for (const int sentences : {kMaxSentences, kMaxSentences + 1}) {
+    SCOPED_TRACE(sentences);
+    BoqLayout layout;
+    layout.vocabulary = kMark;
+    layout.pointers.clear();
+    for (int i = 0; i < sentences; ++i) {
+      layout.pointers.push_back(static_cast<uint32_t>(layout.vocabulary.size() + 1));
+      layout.vocabulary += Codes({1 + i % 2}) + kMark;
+    }
+    layout.pointers.resize(kMaxSentences);
+    layout.pointer_high = kMaxSentences;
+    WriteFile(path, layout.Bytes());
+    HeadlessDisplay display;
+    Brain brain;
+    const Status loaded = Shown(display, fLoad(brain, display, path));
+    if (sentences == kMaxSentences) {
+      ASSERT_TRUE(loaded.ok()) << loaded.message();
+      EXPECT_EQ(SentenceCount(brain), kMaxSentences);
+    } else {
+      EXPECT_FALSE(loaded.ok());
+      EXPECT_NE(loaded.message().find("pi\xF9 di 32767 frasi"), std::string::npos)
+          << loaded.message();
+    }
+  }
 }
 
 TEST(fLoad, MissingFileIsReportedByName) {
