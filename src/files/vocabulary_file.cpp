@@ -106,11 +106,6 @@ std::string CheckDictionaryBounds(int16_t low, int16_t high) {
   return {};
 }
 
-// The brain's SentencePointers always start at 1.
-std::string CheckPointerBounds(int16_t low, int16_t high) {
-  if (low != 1 || high < low) return "limiti dei puntatori non validi" + Range(low, high);
-  return {};
-}
 
 VocabularyIndex IndexOver(std::string_view vocabulary) {
   VocabularyIndex index;
@@ -248,20 +243,34 @@ class VocabularyCheck {
 // The Vocabulary is read and checked in pieces of this size.
 constexpr uint64_t kVocabularyPiece = uint64_t{1} << 20;
 
-// What the pointers must satisfy once the Vocabulary is sound.
-std::string CheckPointers(const BoundedArray<int32_t>& pointers, const std::string& vocabulary,
-                          int64_t marks) {
-  const int64_t sentences = marks - 1;
-  if (pointers.High() < sentences) return "ci sono meno puntatori che frasi";
-  const auto limit = static_cast<int64_t>(vocabulary.size()) + 1;
-  for (int32_t i = pointers.Low(); i <= pointers.High(); ++i) {
-    const int32_t p = pointers[i];
-    if (p != 0 && (p % 2 == 0 || p < 1 || p > limit)) {
-      return "il puntatore " + std::to_string(i) + " (" + std::to_string(p) +
-             ") \xE8 fuori dal vocabolario";
-    }
+// The SentencePointers the Vocabulary gives: the position (1-based) right
+// after each mark but the last. Without sentences, the single pointer 0.
+BoundedArray<int32_t> PointersOf(const VocabularyIndex& index) {
+  const auto marks = index.Offsets(static_cast<uint16_t>(kSentenceMarkCode));
+  if (marks.size() < 2) return BoundedArray<int32_t>(1, 1);
+  BoundedArray<int32_t> pointers(1, static_cast<int32_t>(marks.size() - 1));
+  for (int32_t i = 1; i <= pointers.High(); ++i) {
+    pointers[i] = static_cast<int32_t>(marks[static_cast<size_t>(i - 1)]) + 3;
   }
-  return {};
+  return pointers;
+}
+
+// Whether the pointers are exactly those the Vocabulary gives. A brain
+// without sentences may also keep the pointer just past its mark that the
+// deletion of its last sentence leaves.
+bool PointersMatch(const BoundedArray<int32_t>& pointers, const VocabularyIndex& index) {
+  const BoundedArray<int32_t> exact = PointersOf(index);
+  if (pointers == exact) return true;
+  return exact.Count() == 1 && exact[1] == 0 && pointers.Low() == 1 && pointers.Count() == 1 &&
+         pointers[1] == 3;
+}
+
+// Pointers read from a file are the Vocabulary's own or are made from it.
+// True when they had to be made.
+bool SettlePointers(BoundedArray<int32_t>& pointers, const VocabularyIndex& index) {
+  if (PointersMatch(pointers, index)) return false;
+  pointers = PointersOf(index);
+  return true;
 }
 
 // The fields before the Vocabulary, read through a window that slides along
@@ -355,12 +364,16 @@ void CopyWord(std::string_view word, bool room, std::string& out) {
   }
 }
 
-bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
-  char bytes[4];
-  negative = false;
-  if (!reader.ReadRaw(bytes, 4)) return false;
-  negative = !DecodeLong(std::string_view(bytes, 4), value);
-  return !negative;
+// A 32-bit field, least significant byte first, as it stands.
+int32_t Int32At(const char* bytes) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(bytes[k]);
+  return static_cast<int32_t>(v);
+}
+
+// The pointers stored between two bounds; none when they are out of order.
+uint64_t PointerCount(int16_t low, int16_t high) {
+  return high >= low ? static_cast<uint64_t>(int32_t{high} - low + 1) : 0;
 }
 
 // A 16-bit length and that many characters.
@@ -457,24 +470,19 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     entry.Weight = weight;
   }
 
+  // Whatever the pointers hold, they are compared with the Vocabulary at the
+  // end, and made from it unless they are its own.
   int16_t pointer_low = 0, pointer_high = 0;
   if (!reader.ReadInt16(pointer_low) || !reader.ReadInt16(pointer_high)) {
     return RefuseLoad(display, path, kTruncated);
   }
-  if (std::string problem = CheckPointerBounds(pointer_low, pointer_high); !problem.empty()) {
-    return RefuseLoad(display, path, problem);
-  }
-  const auto pointer_count = static_cast<uint64_t>(int32_t{pointer_high} - pointer_low + 1);
+  const uint64_t pointer_count = PointerCount(pointer_low, pointer_high);
   if (pointer_count * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
   BoundedArray<int32_t> pointers(pointer_low, pointer_high);
   display.SetStatus("Caricamento puntatori ...");
-  int32_t* pointer = &pointers[pointer_low];
-  for (int32_t i = pointer_low; i <= pointer_high; ++i, ++pointer) {
+  for (int32_t i = pointer_low; i <= pointer_high; ++i) {
     display.SetPerCent(Percent(i, pointer_high));
-    if (!reader.ReadInt32(*pointer)) return RefuseLoad(display, path, kTruncated);
-    if (*pointer < 0) {
-      return RefuseLoad(display, path, "puntatore negativo numero " + std::to_string(i));
-    }
+    if (!reader.ReadInt32(pointers[i])) return RefuseLoad(display, path, kTruncated);
   }
 
   int32_t length = 0;
@@ -522,19 +530,19 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
       return RefuseLoad(display, path, check.Problem());
     }
   }
-  if (std::string problem = CheckPointers(pointers, vocabulary, check.Marks()); !problem.empty()) {
-    return RefuseLoad(display, path, problem);
-  }
   VocabularyIndex index = IndexOver(vocabulary);
+  const bool rebuilt = SettlePointers(pointers, index);
 
   brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary),
                       std::move(word_hashes), std::move(index));
-  display.SetStatus("Ok.");
+  display.SetStatus(rebuilt ? kPointersRebuilt : "Ok.");
   return Status::Ok();
 }
 
 // The reading part of fLoadOld; the caller brackets it with the busy state.
-Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
+// rebuilt tells whether stored pointers had to be made from the Vocabulary.
+Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::path& path,
+                       bool& rebuilt) {
   FileReader reader;
   int error_number = 0;
   if (!reader.Open(path, error_number)) {
@@ -616,19 +624,13 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
     if (!reader.ReadInt16(pointer_low) || !reader.ReadInt16(pointer_high)) {
       return RefuseLoad(display, path, kTruncated);
     }
-    if (problem = CheckPointerBounds(pointer_low, pointer_high); !problem.empty()) {
-      return RefuseLoad(display, path, problem);
-    }
-    const auto pointer_count = static_cast<uint64_t>(int32_t{pointer_high} - pointer_low + 1);
+    const uint64_t pointer_count = PointerCount(pointer_low, pointer_high);
     if (pointer_count * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
     pointers.Redim(pointer_low, pointer_high);
     for (int32_t i = pointer_low; i <= pointer_high; ++i) {
-      bool negative = false;
-      if (!ReadLong(reader, pointers[i], negative)) {
-        return RefuseLoad(
-            display, path,
-            negative ? "puntatore negativo numero " + std::to_string(i) : std::string(kTruncated));
-      }
+      char bytes[4];
+      if (!reader.ReadRaw(bytes, 4)) return RefuseLoad(display, path, kTruncated);
+      pointers[i] = Int32At(bytes);
     }
 
     display.SetStatus("Caricamento history...");
@@ -659,12 +661,11 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
         return RefuseLoad(display, path, problem);
       }
     }
-    if (problem = CheckPointers(pointers, vocabulary, check.Marks()); !problem.empty()) {
-      return RefuseLoad(display, path, problem);
-    }
   }
   VocabularyIndex index = IndexOver(vocabulary);
-  if (!layout_b) {
+  if (layout_b) {
+    rebuilt = SettlePointers(pointers, index);
+  } else {
     // The pointers come from the sentences themselves, as after a deletion;
     // the text comes back unchanged.
     Brain scratch;
@@ -883,9 +884,10 @@ Status fLoad(Brain& brain, Display& display, const std::filesystem::path& path) 
 
 Status fLoadOld(Brain& brain, Display& display, const std::filesystem::path& path) {
   display.BusyOn();
-  Status result = LoadOlderLayout(brain, display, path);
+  bool rebuilt = false;
+  Status result = LoadOlderLayout(brain, display, path, rebuilt);
   display.BusyOff();
-  if (result.ok()) display.SetStatus("Ok.");
+  if (result.ok()) display.SetStatus(rebuilt ? kPointersRebuilt : "Ok.");
   return result;
 }
 

@@ -355,6 +355,89 @@ TEST(fLoad, KeepsTheStalePointerOfABrainWhoseLastSentenceWasDeleted) {
   ExpectUsable(brain, dir / "again.boq");
 }
 
+// The Vocabulary is the truth: pointers that are not exactly the starts of
+// its sentences are made from it, and the status line says so.
+TEST(fLoad, PointersNotAtTheSentenceStartsAreMadeFromTheVocabulary) {
+  struct Case {
+    const char* name;
+    int low, high;
+    std::vector<uint32_t> pointers;
+  };
+  const Case cases[] = {
+      {"inside the sentences", 1, 2, {5, 11}},
+      {"even", 1, 2, {4, 9}},
+      {"past the vocabulary", 1, 2, {3, 99}},
+      {"negative", 1, 2, {0xFFFFFFFFu, 9}},
+      {"zero", 1, 2, {0, 0}},
+      {"in the wrong order", 1, 2, {9, 3}},
+      {"fewer than the sentences", 1, 1, {3}},
+      {"more than the sentences", 1, 3, {3, 9, 15}},
+      {"lower bound 0", 0, 2, {0, 3, 9}},
+      {"lower bound 2", 2, 3, {3, 9}},
+      {"none", 1, 0, {}},
+  };
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  BoqLayout layout;
+  layout.vocabulary += Codes({2, 2, 1}) + kMark;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layout.pointer_low = c.low;
+    layout.pointer_high = c.high;
+    layout.pointers = c.pointers;
+    WriteFile(path, layout.Bytes());
+    HeadlessDisplay display;
+    Brain brain = LearnedBrain();
+    ASSERT_TRUE(Shown(display, OpenVocabulary(brain, display, path)).ok());
+    EXPECT_EQ(brain.SentencePointers().Low(), 1);
+    EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
+    EXPECT_EQ(display.GetStatus(), kPointersRebuilt);
+    EXPECT_EQ(SentenceText(brain, display, 2), "Mondo mondo ciao. ");
+    ExpectUsable(brain, dir / "saved.boq");
+  }
+  // The pointers of the file as it should be stay, without a word.
+  layout.pointer_low = 1;
+  layout.pointer_high = 2;
+  layout.pointers = {3, 9};
+  WriteFile(path, layout.Bytes());
+  HeadlessDisplay display;
+  Brain brain;
+  ASSERT_TRUE(Shown(display, fLoad(brain, display, path)).ok());
+  EXPECT_EQ(display.GetStatus(), "Ok.");
+}
+
+// A Vocabulary without sentences: the pointer 0 of a reset brain and the
+// pointer 3 that deleting the last sentence leaves are both its own.
+TEST(fLoad, BrainWithoutSentencesKeepsTheResetOrTheStalePointer) {
+  struct Case {
+    int high;
+    std::vector<uint32_t> pointers;
+    std::vector<int32_t> loaded;
+    const char* status;
+  };
+  const Case cases[] = {
+      {1, {0}, {0}, "Ok."},
+      {1, {3}, {3}, "Ok."},
+      {1, {5}, {0}, kPointersRebuilt},
+      {2, {3, 3}, {0}, kPointersRebuilt},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointers[0]);
+    BoqLayout layout;
+    layout.vocabulary = kMark;
+    layout.pointer_high = c.high;
+    layout.pointers = c.pointers;
+    WriteFile(dir / "v.boq", layout.Bytes());
+    HeadlessDisplay display;
+    Brain brain;
+    ASSERT_TRUE(Shown(display, fLoad(brain, display, dir / "v.boq")).ok());
+    EXPECT_EQ(brain.SentencePointers().Items(), c.loaded);
+    EXPECT_EQ(display.GetStatus(), c.status);
+    ExpectUsable(brain, dir / "again.boq");
+  }
+}
+
 TEST(fLoad, IgnoresBytesAfterTheVocabulary) {
   TempDir dir;
   HeadlessDisplay display;
@@ -477,24 +560,7 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
       {"negative weight", [](BoqLayout& s) { s.entries[1].weight = 0x80000000u; }, "peso negativo"},
       {"negative word length", [](BoqLayout& s) { s.entries[0].length = -1; }, "lunghezza"},
       {"word beyond the end", [](BoqLayout& s) { s.entries[1].length = 32767; }, "finisce prima"},
-      {"pointer lower bound 0",
-       [](BoqLayout& s) {
-         s.pointer_low = 0;
-         s.pointers = {0, 3};
-       },
-       "limiti dei puntatori"},
-      {"no pointer",
-       [](BoqLayout& s) {
-         s.pointer_high = 0;
-         s.pointers.clear();
-       },
-       "limiti dei puntatori"},
       {"huge pointer bound", [](BoqLayout& s) { s.pointer_high = 32767; }, "finisce prima"},
-      {"even pointer", [](BoqLayout& s) { s.pointers = {4}; }, "puntatore 1"},
-      {"pointer past the vocabulary", [](BoqLayout& s) { s.pointers = {11}; }, "puntatore 1"},
-      {"negative pointer", [](BoqLayout& s) { s.pointers = {0xFFFFFFFFu}; }, "puntatore negativo"},
-      {"fewer pointers than sentences", [](BoqLayout& s) { s.vocabulary += Codes({2}) + kMark; },
-       "meno puntatori"},
       {"negative vocabulary length", [](BoqLayout& s) { s.vocabulary_length = 0x80000000u; },
        "lunghezza del vocabolario"},
       {"vocabulary beyond the end", [](BoqLayout& s) { s.vocabulary_length = 0x7FFFFFFFu; },
@@ -854,6 +920,27 @@ TEST(fLoadOld, LayoutBKeepsStoredPointersAndFillsTheHistory) {
   ExpectUsable(brain, dir / "saved.boq");
 }
 
+TEST(fLoadOld, LayoutBPointersNotAtTheSentenceStartsAreMadeFromTheVocabulary) {
+  TempDir dir;
+  const auto path = dir / "old_b.boq";
+  const std::string vocabulary = kMark + Codes({1, 2}) + kMark + Codes({2}) + kMark;
+  const std::string history = Le16(1) + Le16(0);
+  const std::string stored[] = {
+      Le16(1) + Le16(2) + Le32(3) + Le32(4),
+      Le16(2) + Le16(3) + Le32(3) + Le32(9),
+      Le16(1) + Le16(1) + Le32(3),
+  };
+  for (const std::string& pointers : stored) {
+    WriteFile(path, OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, pointers + history + vocabulary));
+    HeadlessDisplay display;
+    Brain brain;
+    ASSERT_TRUE(Shown(display, fLoadOld(brain, display, path)).ok());
+    EXPECT_EQ(brain.SentencePointers().Low(), 1);
+    EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
+    EXPECT_EQ(display.GetStatus(), kPointersRebuilt);
+  }
+}
+
 TEST(fLoadOld, LayoutBHistoryRangeThatDoesNotFitKeepsOnlyItsLastPair) {
   TempDir dir;
   const auto path = dir / "old_b.boq";
@@ -921,10 +1008,6 @@ TEST(fLoadOld, DamagedFilesLeaveTheBrainUnchanged) {
       {"layout A code outside", OldFile("BOQv4.02", 0, {"ciao"}, kMark + Codes({2}) + kMark)},
       {"layout A odd vocabulary", OldFile("BOQv4.02", 0, {"ciao"}, kMark + "\x01" + kMark)},
       {"layout B truncated", OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, good_rest.substr(0, 9))},
-      {"layout B pointer bound",
-       OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, std::string(good_rest).replace(0, 2, Le16(2)))},
-      {"layout B odd pointer",
-       OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, std::string(good_rest).replace(4, 4, Le32(4)))},
       {"layout B huge history",
        OldFile("BOQv5.0 ", 0, {"ciao", "mondo"},
                std::string(good_rest).replace(12, 4, Le16(-32768) + Le16(32767)))},
