@@ -35,6 +35,30 @@ bool WriteAll(int fd, const char* data, size_t size, int& error_number) {
 
 }  // namespace
 
+bool ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved,
+                  int& error_number) {
+  resolved = path;
+  // As many links as the system itself follows in one path.
+  for (int links = 0; links < 40; ++links) {
+    struct stat st {};
+    if (::lstat(resolved.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;
+      error_number = errno;
+      return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(resolved, ec);
+    if (ec) {
+      error_number = ec.value();
+      return false;
+    }
+    resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+  }
+  error_number = ELOOP;
+  return false;
+}
+
 std::string DisplayName(const std::filesystem::path& path) {
   return FromOutsideText(path.string());
 }
@@ -77,6 +101,8 @@ std::string ItalianReason(int error_number) {
     case EBUSY:
     case ETXTBSY:
       return "file in uso";
+    case ELOOP:
+      return "troppi collegamenti simbolici";
     default:
       return FromOutsideText(std::strerror(error_number));
   }
@@ -208,13 +234,9 @@ bool FileReader::ReadInt16(int16_t& value) {
 SafeFileWriter::~SafeFileWriter() { Discard(); }
 
 bool SafeFileWriter::Open(const std::filesystem::path& target, int& error_number) {
-  std::error_code ec;
-  target_ = target;
-  // Saving through a link replaces the file it points to, not the link.
-  if (std::filesystem::is_symlink(target, ec)) {
-    const auto resolved = std::filesystem::weakly_canonical(target, ec);
-    if (!ec) target_ = resolved;
-  }
+  // Saving through a link replaces the file it points to, which need not
+  // exist yet, and keeps the link.
+  if (!ResolveLinks(target, target_, error_number)) return false;
   if (!target_.has_filename()) {
     error_number = EISDIR;
     return false;

@@ -66,11 +66,18 @@ class FileReader {
   size_t buffer_start_ = 0;
 };
 
+// The file that path names once every symbolic link at its end is followed;
+// it need not exist. False with error_number set when a link cannot be read
+// or the links go round.
+bool ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved,
+                  int& error_number);
+
 // Writes a file through a temporary file in the target's folder. Small writes
 // are gathered, large ones go straight to the file. Commit
 // flushes it to disk, closes it and renames it over the target; a writer
 // destroyed without a successful Commit removes the temporary file, so the
-// old target stays exactly as it was.
+// old target stays exactly as it was. A target that is a symbolic link is
+// written where the link points, and the link stays.
 class SafeFileWriter {
  public:
   SafeFileWriter() = default;

@@ -266,6 +266,53 @@ TEST(fSave, ReplacesAnExistingFile) {
   EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
 }
 
+// Saving through a symbolic link writes the file it points to, making it when
+// it is missing, and the link stays a link.
+TEST(fSave, WritesWhereASymbolicLinkPoints) {
+  struct Case {
+    const char* name;
+    std::string link_to;   // as the link holds it
+    std::string written;   // the file that must hold the brain, in the folder
+    bool exists;
+  };
+  const Case cases[] = {
+      {"to a missing file", "dati/vero.boq", "dati/vero.boq", false},
+      {"to an existing file", "dati/vero.boq", "dati/vero.boq", true},
+      {"by its absolute name", "", "dati/vero.boq", false},
+      {"to another link", "altro.boq", "dati/vero.boq", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "dati");
+    if (c.exists) WriteFile(dir / "dati/vero.boq", "vecchio");
+    const std::string link_to =
+        c.link_to.empty() ? (dir / "dati/vero.boq").string() : c.link_to;
+    std::filesystem::create_symlink(link_to, dir / "v.boq");
+    if (c.link_to == "altro.boq") std::filesystem::create_symlink("dati/vero.boq", dir / "altro.boq");
+    HeadlessDisplay display;
+    Brain brain = ExampleBrain();
+    ASSERT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "v.boq"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "v.boq").string(), link_to);
+    EXPECT_EQ(ReadFile(dir / c.written).size(), 53u);
+    Brain reloaded;
+    EXPECT_TRUE(fLoad(reloaded, display, dir / "v.boq").ok());
+  }
+}
+
+TEST(fSave, LinksThatGoRoundAreRefused) {
+  TempDir dir;
+  std::filesystem::create_symlink("b.boq", dir / "a.boq");
+  std::filesystem::create_symlink("a.boq", dir / "b.boq");
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  const Status saved = Shown(display, fSave(brain, display, dir / "a.boq"));
+  EXPECT_FALSE(saved.ok());
+  EXPECT_NE(saved.message().find("collegamenti simbolici"), std::string::npos) << saved.message();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "a.boq"));
+}
+
 TEST(fLoad, GivesBackWhatfSaveWrote) {
   TempDir dir;
   HeadlessDisplay display;
