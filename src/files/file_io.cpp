@@ -241,6 +241,21 @@ bool SafeFileWriter::Open(const std::filesystem::path& target, int& error_number
     error_number = EISDIR;
     return false;
   }
+  // A file its user cannot write is not replaced: the owner's write bit
+  // decides, for root as for anyone, and the system whether this user may.
+  struct stat old {};
+  const bool replacing = ::stat(target_.c_str(), &old) == 0;
+  if (replacing) {
+    if (S_ISDIR(old.st_mode)) {
+      error_number = EISDIR;
+      return false;
+    }
+    if ((old.st_mode & S_IWUSR) == 0 ||
+        ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+      error_number = EACCES;
+      return false;
+    }
+  }
   const std::filesystem::path folder =
       target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
   std::string base = ".";
@@ -256,10 +271,12 @@ bool SafeFileWriter::Open(const std::filesystem::path& target, int& error_number
     temporary_.clear();
     return false;
   }
-  // A replaced file keeps its permissions.
-  struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    (void)::fchmod(fd_, st.st_mode & 07777);
+  // A replaced file keeps its owner, group and permissions, as far as this
+  // user may give them (only root gives a file away); the mode comes last,
+  // as a change of owner clears some of its bits.
+  if (replacing && S_ISREG(old.st_mode)) {
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd_, old.st_mode & 07777);
   }
   buffer_.clear();
   return true;

@@ -77,7 +77,9 @@ bool ResolveLinks(const std::filesystem::path& path, std::filesystem::path& reso
 // flushes it to disk, closes it and renames it over the target; a writer
 // destroyed without a successful Commit removes the temporary file, so the
 // old target stays exactly as it was. A target that is a symbolic link is
-// written where the link points, and the link stays.
+// written where the link points, and the link stays. A target its user cannot
+// write (its owner's write permission is off, or this user may not write it)
+// is refused with EACCES; a replaced file keeps its owner, group and mode.
 class SafeFileWriter {
  public:
   SafeFileWriter() = default;

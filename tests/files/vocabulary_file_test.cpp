@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <cmath>
@@ -299,6 +300,47 @@ TEST(fSave, WritesWhereASymbolicLinkPoints) {
     Brain reloaded;
     EXPECT_TRUE(fLoad(reloaded, display, dir / "v.boq").ok());
   }
+}
+
+// A write-protected file is not replaced, whoever saves (the tests may run as
+// root, whom the system lets write anything).
+TEST(fSave, RefusesToReplaceAWriteProtectedFile) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  WriteFile(path, "vecchio");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  const Status saved = Shown(display, fSave(brain, display, path));
+  EXPECT_FALSE(saved.ok());
+  EXPECT_NE(saved.message().find("\"" + path.string() + "\""), std::string::npos)
+      << saved.message();
+  EXPECT_NE(saved.message().find("Il file su disco non \xE8 stato modificato."), std::string::npos);
+  EXPECT_EQ(ReadFile(path), "vecchio");
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+}
+
+TEST(fSave, ReplacedFileKeepsItsOwnerGroupAndMode) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  WriteFile(path, "vecchio");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  // Another user's file, as root saves it; anyone else keeps their own.
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 1234 : ::geteuid();
+  const gid_t group = root ? 5678 : ::getegid();
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(Shown(display, fSave(brain, display, path)).ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(path).size(), 53u);
 }
 
 TEST(fSave, LinksThatGoRoundAreRefused) {
