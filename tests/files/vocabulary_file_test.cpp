@@ -1,10 +1,15 @@
 #include "files/vocabulary_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -341,6 +346,97 @@ TEST(fSave, ReplacedFileKeepsItsOwnerGroupAndMode) {
   EXPECT_EQ(st.st_gid, group);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadFile(path).size(), 53u);
+}
+
+// What a killed save leaves goes at the next save in that folder, whichever
+// brain it saves; a file that only looks like it stays.
+TEST(fSave, RemovesWhatKilledSavesLeftAndNothingElse) {
+  TempDir dir;
+  const std::vector<std::string> leftovers = {
+      ".v.boq~boq-AbCd1234.tmp",      // this brain's new content
+      ".altro.boq~boq-Zz9900aa.tmp",  // another brain's
+      ".v.boq~boq-Qq11ww22.bak",      // a replaced file on its way to v.boq.bak
+  };
+  const std::vector<std::string> kept = {
+      "v.boq.tmp",        ".v.boq.tmp123-0",          "note~boq-12345678.tmp",
+      ".x~boq-1234567.tmp", ".x~boq-123456789.tmp", ".x~boq-1234_678.tmp",
+      ".x~boq-12345678.txt", ".~boq-12345678.tmp",  ".x-boq-12345678.tmp",
+  };
+  for (const auto& name : leftovers) WriteFile(dir / name, "BOQv5.08 a meta");
+  for (const auto& name : kept) WriteFile(dir / name, "mio");
+  // Not regular files, though named like leftovers.
+  std::filesystem::create_directory(dir / ".cartella~boq-AAAAAAAA.tmp");
+  std::filesystem::create_symlink("v.boq.tmp", dir / ".link~boq-BBBBBBBB.tmp");
+
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+  std::vector<std::string> expected = kept;
+  expected.push_back("v.boq");
+  expected.push_back(".cartella~boq-AAAAAAAA.tmp");
+  expected.push_back(".link~boq-BBBBBBBB.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(dir.path()), expected);
+  for (const auto& name : kept) EXPECT_EQ(ReadFile(dir / name), "mio") << name;
+}
+
+// A save that is running holds its temporary file; another save in the same
+// folder leaves it alone, and the replaced file it is keeping too.
+TEST(fSave, LeavesTheTemporaryFilesOfARunningSave) {
+  TempDir dir;
+  const auto running = dir / ".altro.boq~boq-Running1.tmp";
+  const auto replaced = dir / ".altro.boq~boq-Running1.bak";
+  WriteFile(running, "in corso");
+  WriteFile(replaced, "vecchio");
+  const int fd = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  EXPECT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+  EXPECT_EQ(ReadFile(running), "in corso");
+  EXPECT_EQ(ReadFile(replaced), "vecchio");
+  ::close(fd);
+  EXPECT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+}
+
+// A save killed in the middle (kill -9) leaves its temporary file, which
+// does not outlive the next save in the folder.
+TEST(fSave, NothingAKilledSaveLeftOutlivesTheNextSave) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  Brain big = ExampleBrain();
+  CodeString long_sentence;
+  for (int k = 0; k < 40; ++k) long_sentence += Codes({1 + k % 2});
+  for (int i = 0; i < 30000; ++i) big.AppendSentence(long_sentence + Codes({i % 2 + 1}));
+  auto leftovers = [&] {
+    int count = 0;
+    for (const auto& name : FolderEntries(dir.path())) count += name.find("~boq-") != std::string::npos;
+    return count;
+  };
+  // Killed at random moments until one save was killed while it wrote.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200 && leftovers() == 0; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HeadlessDisplay display;
+      for (;;) (void)fSave(big, display, path);
+    }
+    ::usleep(static_cast<useconds_t>(1000 + rng() % 20000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_GT(leftovers(), 0) << "no save was killed while it wrote";
+  HeadlessDisplay display;
+  ASSERT_TRUE(Shown(display, fSave(big, display, path)).ok());
+  for (const auto& name : FolderEntries(dir.path())) {
+    EXPECT_EQ(name.find("~boq-"), std::string::npos) << name;
+  }
+  Brain loaded;
+  EXPECT_TRUE(fLoad(loaded, display, path).ok());
 }
 
 TEST(fSave, LinksThatGoRoundAreRefused) {
