@@ -1,12 +1,14 @@
 #include "files/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <system_error>
 
 #include "text/cp1252.h"
@@ -18,6 +20,93 @@ namespace {
 constexpr size_t kWriteBuffer = size_t{1} << 20;
 // Writes of this size or more are not copied into the buffer.
 constexpr size_t kDirectWrite = size_t{1} << 16;
+
+// The temporary files of a save are named ".NAME~boq-XXXXXXXX.tmp" (the new
+// content) and ".NAME~boq-XXXXXXXX.bak" (the replaced file on its way to
+// NAME.bak), NAME the target's name and X eight letters or digits drawn at
+// random: a name only a save makes. While a save runs it holds an exclusive
+// lock on its ".tmp" file; one whose ".tmp" nobody holds was killed.
+constexpr std::string_view kTemporaryTag = "~boq-";
+constexpr size_t kRandomLength = 8;
+constexpr std::string_view kNewSuffix = ".tmp";
+constexpr std::string_view kReplacedSuffix = ".bak";
+
+std::string RandomName() {
+  static constexpr std::string_view kChars =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::random_device device;
+  std::string name(kRandomLength, '0');
+  for (char& c : name) c = kChars[device() % kChars.size()];
+  return name;
+}
+
+std::string TemporaryName(const std::string& target_name, const std::string& random,
+                          std::string_view suffix) {
+  std::string name = ".";
+  name.append(target_name).append(kTemporaryTag).append(random).append(suffix);
+  return name;
+}
+
+// Whether name is one a save gives its temporary files; sets suffix.
+bool IsTemporaryName(std::string_view name, std::string_view& suffix) {
+  const size_t fixed = 1 + kTemporaryTag.size() + kRandomLength + kNewSuffix.size();
+  if (name.size() <= fixed || name[0] != '.') return false;
+  suffix = name.substr(name.size() - kNewSuffix.size());
+  if (suffix != kNewSuffix && suffix != kReplacedSuffix) return false;
+  const std::string_view random =
+      name.substr(name.size() - kNewSuffix.size() - kRandomLength, kRandomLength);
+  for (char c : random) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+      return false;
+    }
+  }
+  return name.substr(name.size() - fixed + 1, kTemporaryTag.size()) == kTemporaryTag;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the ".tmp" file at path is held by a save that still runs. Takes
+// its lock when it is not, and then leaves it locked on fd for the caller.
+bool IsHeld(const std::filesystem::path& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno != ENOENT;
+  // Only a lock taken proves the save gone; anything else leaves the file be.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    fd = -1;
+    return true;
+  }
+  return false;
+}
+
+// Removes what killed saves left in folder: regular files with the names of
+// temporaries, whose save holds no lock. Nothing else is touched.
+void RemoveLeftovers(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    std::string_view suffix;
+    if (!IsTemporaryName(name, suffix)) continue;
+    const std::filesystem::path path = entry.path();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A replaced file on its way to NAME.bak goes with its save's ".tmp".
+    std::filesystem::path new_content = path;
+    if (suffix == kReplacedSuffix) {
+      new_content.replace_filename(name.substr(0, name.size() - suffix.size()) +
+                                   std::string(kNewSuffix));
+    }
+    int fd = -1;
+    if (IsHeld(new_content, fd)) continue;
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) == 0 && SameFile(st, now)) ::unlink(path.c_str());
+    if (fd >= 0) ::close(fd);
+  }
+}
 
 bool WriteAll(int fd, const char* data, size_t size, int& error_number) {
   while (size > 0) {
@@ -34,6 +123,30 @@ bool WriteAll(int fd, const char* data, size_t size, int& error_number) {
 }
 
 }  // namespace
+
+bool ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved,
+                  int& error_number) {
+  resolved = path;
+  // As many links as the system itself follows in one path.
+  for (int links = 0; links < 40; ++links) {
+    struct stat st {};
+    if (::lstat(resolved.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;
+      error_number = errno;
+      return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(resolved, ec);
+    if (ec) {
+      error_number = ec.value();
+      return false;
+    }
+    resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+  }
+  error_number = ELOOP;
+  return false;
+}
 
 std::string DisplayName(const std::filesystem::path& path) {
   return FromOutsideText(path.string());
@@ -77,6 +190,8 @@ std::string ItalianReason(int error_number) {
     case EBUSY:
     case ETXTBSY:
       return "file in uso";
+    case ELOOP:
+      return "troppi collegamenti simbolici";
     default:
       return FromOutsideText(std::strerror(error_number));
   }
@@ -208,39 +323,83 @@ bool FileReader::ReadInt16(int16_t& value) {
 SafeFileWriter::~SafeFileWriter() { Discard(); }
 
 bool SafeFileWriter::Open(const std::filesystem::path& target, int& error_number) {
-  std::error_code ec;
-  target_ = target;
-  // Saving through a link replaces the file it points to, not the link.
-  if (std::filesystem::is_symlink(target, ec)) {
-    const auto resolved = std::filesystem::weakly_canonical(target, ec);
-    if (!ec) target_ = resolved;
-  }
+  // Saving through a link replaces the file it points to, which need not
+  // exist yet, and keeps the link.
+  if (!ResolveLinks(target, target_, error_number)) return false;
   if (!target_.has_filename()) {
     error_number = EISDIR;
     return false;
   }
+  // A file its user cannot write is not replaced: the owner's write bit
+  // decides, for root as for anyone, and the system whether this user may.
+  struct stat old {};
+  const bool replacing = ::stat(target_.c_str(), &old) == 0;
+  if (replacing) {
+    if (S_ISDIR(old.st_mode)) {
+      error_number = EISDIR;
+      return false;
+    }
+    if ((old.st_mode & S_IWUSR) == 0 ||
+        ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+      error_number = EACCES;
+      return false;
+    }
+  }
   const std::filesystem::path folder =
       target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-  std::string base = ".";
-  base.append(target_.filename().string()).append(".tmp").append(std::to_string(::getpid()));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = folder / (base + "-" + std::to_string(attempt));
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) break;
-    if (errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    error_number = errno;
-    temporary_.clear();
-    return false;
-  }
-  // A replaced file keeps its permissions.
-  struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    (void)::fchmod(fd_, st.st_mode & 07777);
+  RemoveLeftovers(folder);
+  if (!CreateTemporary(folder, error_number)) return false;
+  // A replaced file keeps its owner, group and permissions, as far as this
+  // user may give them (only root gives a file away); the mode comes last,
+  // as a change of owner clears some of its bits.
+  if (replacing && S_ISREG(old.st_mode)) {
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd_, old.st_mode & 07777);
   }
   buffer_.clear();
   return true;
+}
+
+bool SafeFileWriter::CreateTemporary(const std::filesystem::path& folder, int& error_number) {
+  const std::string target_name = target_.filename().string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    random_ = RandomName();
+    temporary_ = folder / TemporaryName(target_name, random_, kNewSuffix);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      if (errno == EEXIST) continue;
+      error_number = errno;
+      temporary_.clear();
+      return false;
+    }
+    // The lock marks the file as this save's, on a file description of its
+    // own, so that it lasts until the file has become the target. A clean-up
+    // may have taken the file away before the lock: then another name.
+    lock_fd_ = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock_fd_ < 0) {
+      error_number = errno;
+      Discard();
+      return false;
+    }
+    if (::flock(lock_fd_, LOCK_EX) != 0) {
+      // A file system without locks: the file is written all the same, and
+      // no clean-up can take it for a leftover either.
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return true;
+      error_number = errno;
+      Discard();
+      return false;
+    }
+    struct stat mine {}, named {};
+    if (::fstat(lock_fd_, &mine) == 0 && ::stat(temporary_.c_str(), &named) == 0 &&
+        SameFile(mine, named)) {
+      return true;
+    }
+    // Gone already: the name is no longer this save's to remove.
+    temporary_.clear();
+    Discard();
+  }
+  error_number = EEXIST;
+  return false;
 }
 
 bool SafeFileWriter::Write(std::string_view bytes, int& error_number) {
@@ -286,6 +445,9 @@ bool SafeFileWriter::Commit(int& error_number) {
     return false;
   }
   temporary_.clear();
+  // The file is the target now: its lock has done its work.
+  ::close(lock_fd_);
+  lock_fd_ = -1;
   // Make the new directory entry durable as well; a failure here loses nothing.
   const std::filesystem::path folder =
       target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
@@ -298,13 +460,14 @@ bool SafeFileWriter::Commit(int& error_number) {
 }
 
 void SafeFileWriter::Discard() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  // Removed while still locked, so that no clean-up takes it for another's.
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
+  }
+  for (int* fd : {&fd_, &lock_fd_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
   }
   buffer_.clear();
 }

@@ -66,11 +66,22 @@ class FileReader {
   size_t buffer_start_ = 0;
 };
 
+// The file that path names once every symbolic link at its end is followed;
+// it need not exist. False with error_number set when a link cannot be read
+// or the links go round.
+bool ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved,
+                  int& error_number);
+
 // Writes a file through a temporary file in the target's folder. Small writes
 // are gathered, large ones go straight to the file. Commit
 // flushes it to disk, closes it and renames it over the target; a writer
 // destroyed without a successful Commit removes the temporary file, so the
-// old target stays exactly as it was.
+// old target stays exactly as it was. A target that is a symbolic link is
+// written where the link points, and the link stays. Open first removes what
+// killed saves left in that folder: files named as only a save names its
+// temporaries, that no running save holds. A target its user cannot
+// write (its owner's write permission is off, or this user may not write it)
+// is refused with EACCES; a replaced file keeps its owner, group and mode.
 class SafeFileWriter {
  public:
   SafeFileWriter() = default;
@@ -85,12 +96,17 @@ class SafeFileWriter {
   bool Commit(int& error_number);
 
  private:
+  bool CreateTemporary(const std::filesystem::path& folder, int& error_number);
   bool Flush(int& error_number);
   void Discard();
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
+  // The random part of the temporary's name.
+  std::string random_;
   int fd_ = -1;
+  // Holds the lock that tells a clean-up this save still runs.
+  int lock_fd_ = -1;
   std::string buffer_;
 };
 

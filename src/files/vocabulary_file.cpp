@@ -10,6 +10,10 @@
 #include <memory>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "brain/display.h"
 #include "brain/forgetting.h"
 #include "brain/vocabulary_index.h"
@@ -102,30 +106,6 @@ std::string CheckDictionaryBounds(int16_t low, int16_t high) {
   return {};
 }
 
-// The brain's SentencePointers always start at 1.
-std::string CheckPointerBounds(int16_t low, int16_t high) {
-  if (low != 1 || high < low) return "limiti dei puntatori non validi" + Range(low, high);
-  return {};
-}
-
-// True when every code of the Vocabulary is a SentenceMark or in the
-// Dictionary and no two marks stand side by side; counts the marks. The index
-// built over the Vocabulary answers both without a pass over its text.
-bool CodesAreSound(const BoundedArray<DictEntry>& dictionary, const VocabularyIndex& index,
-                   int64_t& marks) {
-  const int32_t low = dictionary.Low();
-  const int32_t high = dictionary.High();
-  // Other bounds are left to the detailed check.
-  if (low < 0 || high < low || high > kMaxWordIndex) return false;
-  if (!index.KeysWithin(static_cast<uint16_t>(low), static_cast<uint16_t>(high))) return false;
-  // Marks stand at even offsets, so two side by side are two apart.
-  const auto mark_offsets = index.Offsets(static_cast<uint16_t>(kSentenceMarkCode));
-  for (size_t k = 1; k < mark_offsets.size(); ++k) {
-    if (mark_offsets[k] - mark_offsets[k - 1] == 2) return false;
-  }
-  marks = static_cast<int64_t>(mark_offsets.size());
-  return true;
-}
 
 VocabularyIndex IndexOver(std::string_view vocabulary) {
   VocabularyIndex index;
@@ -133,60 +113,164 @@ VocabularyIndex IndexOver(std::string_view vocabulary) {
   return index;
 }
 
-// What CheckTables asks once every code is sound.
-std::string CheckCounts(const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
-                        int64_t marks) {
-  const int64_t sentences = marks - 1;
-  if (sentences > kMaxSentences) return "il vocabolario contiene pi\xF9 di 32767 frasi";
-  if (pointers) {
-    if (pointers->High() < sentences) return "ci sono meno puntatori che frasi";
-    const auto limit = static_cast<int64_t>(vocabulary.size()) + 1;
-    for (int32_t i = pointers->Low(); i <= pointers->High(); ++i) {
-      const int32_t p = (*pointers)[i];
-      if (p != 0 && (p % 2 == 0 || p < 1 || p > limit)) {
-        return "il puntatore " + std::to_string(i) + " (" + std::to_string(p) +
-               ") \xE8 fuori dal vocabolario";
-      }
-    }
+// What needs only the length and the two ends of the Vocabulary: made before
+// anything of it is read.
+std::string CheckVocabularyEnds(uint64_t length, std::string_view first, std::string_view last) {
+  if (length > kMaxVocabularyLength) return "vocabolario troppo grande";
+  if (length % 2 != 0) return "il vocabolario ha una lunghezza dispari";
+  if (length < 2 || first != kSentenceMark || last != kSentenceMark) {
+    return "il vocabolario non inizia e non finisce con il separatore di frase";
   }
   return {};
 }
 
-// Everything a loaded file must satisfy before it may replace the brain, so
-// that chatting, browsing and saving it are safe. pointers is null when the
-// pointers are rebuilt from the Vocabulary; index is built over vocabulary.
-std::string CheckTables(const BoundedArray<DictEntry>& dictionary,
-                        const BoundedArray<int32_t>* pointers, const std::string& vocabulary,
-                        const VocabularyIndex& index) {
-  if (vocabulary.size() > kMaxVocabularyLength) return "vocabolario troppo grande";
-  if (vocabulary.size() % 2 != 0) return "il vocabolario ha una lunghezza dispari";
-  if (vocabulary.size() < 2 || vocabulary.compare(0, 2, kSentenceMark) != 0 ||
-      vocabulary.compare(vocabulary.size() - 2, 2, kSentenceMark) != 0) {
-    return "il vocabolario non inizia e non finisce con il separatore di frase";
+// Checks the Vocabulary as it is read, piece by piece, so that a damaged one
+// is refused before the rest of it is read and before any index is built over
+// it: every code is the SentenceMark or in the Dictionary, no sentence is
+// empty, and there are at most 32767 sentences. Names the first problem.
+class VocabularyCheck {
+ public:
+  explicit VocabularyCheck(const BoundedArray<DictEntry>& dictionary)
+      : low_(dictionary.Low()), span_(static_cast<uint32_t>(dictionary.High() - dictionary.Low())) {}
+
+  // The next piece of the Vocabulary, of even length. False at a problem.
+  bool Add(std::string_view piece) {
+    if (!problem_.empty()) return false;
+    if (!IsSound(piece)) {
+      Name(piece);
+      if (!problem_.empty()) return false;
+    }
+    offset_ += piece.size();
+    return true;
   }
-  int64_t marks = 0;
-  if (CodesAreSound(dictionary, index, marks)) return CheckCounts(pointers, vocabulary, marks);
-  // Something is wrong: find the first problem to name it.
-  marks = 0;
-  bool after_mark = false;
-  for (size_t k = 0; k < vocabulary.size(); k += 2) {
-    const auto code = static_cast<WordCode>(static_cast<uint8_t>(vocabulary[k]) |
-                                            static_cast<uint8_t>(vocabulary[k + 1]) << 8);
-    if (code == kSentenceMarkCode) {
-      if (after_mark) {
-        return "frase vuota alla posizione " + std::to_string(k + 1) + " del vocabolario";
-      }
-      after_mark = true;
-      ++marks;
-    } else {
-      after_mark = false;
-      if (!dictionary.Contains(code)) {
-        return "la parola numero " + std::to_string(code) + " alla posizione " +
-               std::to_string(k + 1) + " del vocabolario non \xE8 nel dizionario";
+  const std::string& Problem() const { return problem_; }
+  // The SentenceMarks read so far: one more than the sentences.
+  int64_t Marks() const { return marks_; }
+
+ private:
+  static uint32_t CodeAt(std::string_view piece, size_t k) {
+    return static_cast<uint8_t>(piece[k]) | static_cast<uint32_t>(static_cast<uint8_t>(piece[k + 1])) << 8;
+  }
+  static constexpr uint32_t kMark = 0xFFFF;
+
+  // The quick pass: whether the piece holds no problem. Adds its marks.
+  bool IsSound(std::string_view piece) {
+    const char* const p = piece.data();
+    const size_t n = piece.size();
+    uint32_t bad = 0;
+    int64_t marks = 0;
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Eight codes at a time, each beside the code after it.
+    const __m128i mark = _mm_set1_epi16(-1);
+    const __m128i low = _mm_set1_epi16(static_cast<int16_t>(low_));
+    const __m128i high = _mm_set1_epi16(static_cast<int16_t>(low_ + static_cast<int32_t>(span_)));
+    __m128i bad_lanes = _mm_setzero_si128();
+    // Marks are counted per lane, and the lanes added up before they could overflow.
+    __m128i lane_marks = _mm_setzero_si128();
+    auto add_lanes = [&] {
+      const __m128i sums = _mm_madd_epi16(lane_marks, _mm_set1_epi16(1));
+      alignas(16) int32_t parts[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(parts), sums);
+      marks += int64_t{parts[0]} + parts[1] + parts[2] + parts[3];
+      lane_marks = _mm_setzero_si128();
+    };
+    for (size_t blocks = 0; k + 18 <= n; k += 16) {
+      const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
+      const __m128i is_mark = _mm_cmpeq_epi16(codes, mark);
+      const __m128i outside =
+          _mm_or_si128(_mm_cmplt_epi16(codes, low), _mm_cmpgt_epi16(codes, high));
+      bad_lanes = _mm_or_si128(bad_lanes, _mm_andnot_si128(is_mark, outside));
+      bad_lanes = _mm_or_si128(bad_lanes, _mm_and_si128(is_mark, _mm_cmpeq_epi16(next, mark)));
+      lane_marks = _mm_sub_epi16(lane_marks, is_mark);
+      if (++blocks % 16384 == 0) add_lanes();
+    }
+    add_lanes();
+    bad = static_cast<uint32_t>(_mm_movemask_epi8(bad_lanes));
+#endif
+    for (; k < n; k += 2) {
+      const uint32_t code = CodeAt(piece, k);
+      const uint32_t is_mark = code == kMark;
+      const auto signed_code = static_cast<int32_t>(static_cast<int16_t>(code));
+      bad |= (is_mark ^ 1) & (static_cast<uint32_t>(signed_code - low_) > span_);
+      if (k + 2 < n) bad |= is_mark & (CodeAt(piece, k + 2) == kMark);
+      marks += is_mark;
+    }
+    const bool starts_with_mark = n > 0 && CodeAt(piece, 0) == kMark;
+    if (bad || (after_mark_ && starts_with_mark) || marks_ + marks > kMaxSentences + 1) {
+      return false;
+    }
+    marks_ += marks;
+    if (n > 0) after_mark_ = CodeAt(piece, n - 2) == kMark;
+    return true;
+  }
+
+  // The slow pass over a piece the quick one refused: finds its first problem.
+  void Name(std::string_view piece) {
+    for (size_t k = 0; k < piece.size(); k += 2) {
+      const auto code = static_cast<WordCode>(CodeAt(piece, k));
+      const uint64_t position = offset_ + k + 1;
+      if (code == kSentenceMarkCode) {
+        if (after_mark_) {
+          problem_ = "frase vuota alla posizione " + std::to_string(position) + " del vocabolario";
+          return;
+        }
+        after_mark_ = true;
+        if (++marks_ > kMaxSentences + 1) {
+          problem_ = "il vocabolario contiene pi\xF9 di 32767 frasi";
+          return;
+        }
+      } else {
+        after_mark_ = false;
+        if (static_cast<uint32_t>(code - low_) > span_) {
+          problem_ = "la parola numero " + std::to_string(code) + " alla posizione " +
+                     std::to_string(position) + " del vocabolario non \xE8 nel dizionario";
+          return;
+        }
       }
     }
   }
-  return CheckCounts(pointers, vocabulary, marks);
+
+  int32_t low_;
+  uint32_t span_;
+  uint64_t offset_ = 0;
+  bool after_mark_ = false;
+  int64_t marks_ = 0;
+  std::string problem_;
+};
+
+// The Vocabulary is read and checked in pieces of this size.
+constexpr uint64_t kVocabularyPiece = uint64_t{1} << 20;
+
+// The SentencePointers the Vocabulary gives: the position (1-based) right
+// after each mark but the last. Without sentences, the single pointer 0.
+BoundedArray<int32_t> PointersOf(const VocabularyIndex& index) {
+  const auto marks = index.Offsets(static_cast<uint16_t>(kSentenceMarkCode));
+  if (marks.size() < 2) return BoundedArray<int32_t>(1, 1);
+  BoundedArray<int32_t> pointers(1, static_cast<int32_t>(marks.size() - 1));
+  for (int32_t i = 1; i <= pointers.High(); ++i) {
+    pointers[i] = static_cast<int32_t>(marks[static_cast<size_t>(i - 1)]) + 3;
+  }
+  return pointers;
+}
+
+// Whether the pointers are exactly those the Vocabulary gives. A brain
+// without sentences may also keep the pointer just past its mark that the
+// deletion of its last sentence leaves.
+bool PointersMatch(const BoundedArray<int32_t>& pointers, const VocabularyIndex& index) {
+  const BoundedArray<int32_t> exact = PointersOf(index);
+  if (pointers == exact) return true;
+  return exact.Count() == 1 && exact[1] == 0 && pointers.Low() == 1 && pointers.Count() == 1 &&
+         pointers[1] == 3;
+}
+
+// Pointers read from a file are the Vocabulary's own or are made from it.
+// True when they had to be made.
+bool SettlePointers(BoundedArray<int32_t>& pointers, const VocabularyIndex& index) {
+  if (PointersMatch(pointers, index)) return false;
+  pointers = PointersOf(index);
+  return true;
 }
 
 // The fields before the Vocabulary, read through a window that slides along
@@ -220,6 +304,14 @@ class WindowReader {
   // Appends the next count bytes to out: those in the window, and the rest
   // straight from the file.
   bool Read(uint64_t count, std::string& out);
+  // Where the next byte stands in the file.
+  uint64_t FilePosition() const { return file_.Position() - Buffered(); }
+  // The next count bytes without taking them, as Take gives them.
+  bool Peek(uint64_t count, std::string_view& out) {
+    if (!Ensure(count)) return false;
+    out = std::string_view(window_.data() + position_, count);
+    return true;
+  }
 
  private:
   static constexpr uint64_t kWindowBytes = 1 << 16;
@@ -272,12 +364,16 @@ void CopyWord(std::string_view word, bool room, std::string& out) {
   }
 }
 
-bool ReadLong(FileReader& reader, int32_t& value, bool& negative) {
-  char bytes[4];
-  negative = false;
-  if (!reader.ReadRaw(bytes, 4)) return false;
-  negative = !DecodeLong(std::string_view(bytes, 4), value);
-  return !negative;
+// A 32-bit field, least significant byte first, as it stands.
+int32_t Int32At(const char* bytes) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(bytes[k]);
+  return static_cast<int32_t>(v);
+}
+
+// The pointers stored between two bounds; none when they are out of order.
+uint64_t PointerCount(int16_t low, int16_t high) {
+  return high >= low ? static_cast<uint64_t>(int32_t{high} - low + 1) : 0;
 }
 
 // A 16-bit length and that many characters.
@@ -374,24 +470,19 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     entry.Weight = weight;
   }
 
+  // Whatever the pointers hold, they are compared with the Vocabulary at the
+  // end, and made from it unless they are its own.
   int16_t pointer_low = 0, pointer_high = 0;
   if (!reader.ReadInt16(pointer_low) || !reader.ReadInt16(pointer_high)) {
     return RefuseLoad(display, path, kTruncated);
   }
-  if (std::string problem = CheckPointerBounds(pointer_low, pointer_high); !problem.empty()) {
-    return RefuseLoad(display, path, problem);
-  }
-  const auto pointer_count = static_cast<uint64_t>(int32_t{pointer_high} - pointer_low + 1);
+  const uint64_t pointer_count = PointerCount(pointer_low, pointer_high);
   if (pointer_count * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
   BoundedArray<int32_t> pointers(pointer_low, pointer_high);
   display.SetStatus("Caricamento puntatori ...");
-  int32_t* pointer = &pointers[pointer_low];
-  for (int32_t i = pointer_low; i <= pointer_high; ++i, ++pointer) {
+  for (int32_t i = pointer_low; i <= pointer_high; ++i) {
     display.SetPerCent(Percent(i, pointer_high));
-    if (!reader.ReadInt32(*pointer)) return RefuseLoad(display, path, kTruncated);
-    if (*pointer < 0) {
-      return RefuseLoad(display, path, "puntatore negativo numero " + std::to_string(i));
-    }
+    if (!reader.ReadInt32(pointers[i])) return RefuseLoad(display, path, kTruncated);
   }
 
   int32_t length = 0;
@@ -399,6 +490,21 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   if (length < 0) return RefuseLoad(display, path, "lunghezza del vocabolario non valida");
   const auto c = static_cast<uint64_t>(length);
   if (c > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
+  // Its ends first: a file of another kind, or one whose length was damaged,
+  // is refused before the Vocabulary is read.
+  {
+    std::string_view first;
+    char last[2] = {};
+    size_t got = 0;
+    if (c >= 2 && (!reader.Peek(2, first) ||
+                   !file.ReadAt(reader.FilePosition() + c - 2, 2, last, got) || got != 2)) {
+      return RefuseLoad(display, path, kTruncated);
+    }
+    if (std::string problem = CheckVocabularyEnds(c, first, std::string_view(last, 2));
+        !problem.empty()) {
+      return RefuseLoad(display, path, problem);
+    }
+  }
   display.SetStatus("Caricamento vocabolario...");
   if (c > 0) {
     // Progress in at most 1000 equal chunks whose length divides c exactly.
@@ -410,25 +516,33 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     }
   }
   // The Vocabulary is read with some room to grow, so that the first
-  // sentences learned after a load do not copy it again.
+  // sentences learned after a load do not copy it again; only what is read
+  // of it takes memory.
   std::string vocabulary;
   vocabulary.reserve(c + c / 8 + 4096);
-  if (!reader.Read(c, vocabulary)) return RefuseLoad(display, path, kTruncated);
-  // The index that the brain will keep also answers the checks.
-  VocabularyIndex index = IndexOver(vocabulary);
-  if (std::string problem = CheckTables(dictionary, &pointers, vocabulary, index);
-      !problem.empty()) {
-    return RefuseLoad(display, path, problem);
+  VocabularyCheck check(dictionary);
+  while (vocabulary.size() < c) {
+    const size_t old_size = vocabulary.size();
+    if (!reader.Read(std::min(kVocabularyPiece, c - old_size), vocabulary)) {
+      return RefuseLoad(display, path, kTruncated);
+    }
+    if (!check.Add(std::string_view(vocabulary).substr(old_size))) {
+      return RefuseLoad(display, path, check.Problem());
+    }
   }
+  VocabularyIndex index = IndexOver(vocabulary);
+  const bool rebuilt = SettlePointers(pointers, index);
 
   brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary),
                       std::move(word_hashes), std::move(index));
-  display.SetStatus("Ok.");
+  display.SetStatus(rebuilt ? kPointersRebuilt : "Ok.");
   return Status::Ok();
 }
 
 // The reading part of fLoadOld; the caller brackets it with the busy state.
-Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::path& path) {
+// rebuilt tells whether stored pointers had to be made from the Vocabulary.
+Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::path& path,
+                       bool& rebuilt) {
   FileReader reader;
   int error_number = 0;
   if (!reader.Open(path, error_number)) {
@@ -472,18 +586,36 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
   BoundedArray<int32_t> pointers(1, 1);
   BoundedArray<CodeString> history[2] = {brain.History(0), brain.History(1)};
   std::string vocabulary;
-  if (!layout_b) {
-    if (reader.Remaining() > kMaxVocabularyLength) {
-      return RefuseLoad(display, path, "vocabolario troppo grande");
+  VocabularyCheck check(dictionary);
+  // The Vocabulary runs to the end of the file; its ends are checked before
+  // it is read, and its pieces as they come.
+  auto check_ends = [&]() -> std::string {
+    const uint64_t c = reader.Remaining();
+    char first[2] = {}, last[2] = {};
+    size_t got_first = 0, got_last = 0;
+    if (c >= 2 && (!reader.ReadAt(reader.Position(), 2, first, got_first) ||
+                   !reader.ReadAt(reader.Size() - 2, 2, last, got_last) || got_first != 2 ||
+                   got_last != 2)) {
+      return kTruncated;
     }
+    return CheckVocabularyEnds(c, std::string_view(first, 2), std::string_view(last, 2));
+  };
+  auto read_piece = [&](uint64_t count) -> std::string {
+    const size_t old_size = vocabulary.size();
+    if (!reader.Read(count, vocabulary)) return kTruncated;
+    if (!check.Add(std::string_view(vocabulary).substr(old_size))) return check.Problem();
+    return {};
+  };
+  if (!layout_b) {
+    if (problem = check_ends(); !problem.empty()) return RefuseLoad(display, path, problem);
     vocabulary.reserve(reader.Remaining());
     while (true) {
       display.SetStatus("Caricamento vocabolario..." +
                         PercentText(reader.Position(), reader.Size()));
       display.ProcessEvents();
       if (reader.Remaining() == 0) break;
-      if (!reader.Read(std::min<uint64_t>(32768, reader.Remaining()), vocabulary)) {
-        return RefuseLoad(display, path, kTruncated);
+      if (problem = read_piece(std::min<uint64_t>(32768, reader.Remaining())); !problem.empty()) {
+        return RefuseLoad(display, path, problem);
       }
     }
   } else {
@@ -492,19 +624,13 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
     if (!reader.ReadInt16(pointer_low) || !reader.ReadInt16(pointer_high)) {
       return RefuseLoad(display, path, kTruncated);
     }
-    if (problem = CheckPointerBounds(pointer_low, pointer_high); !problem.empty()) {
-      return RefuseLoad(display, path, problem);
-    }
-    const auto pointer_count = static_cast<uint64_t>(int32_t{pointer_high} - pointer_low + 1);
+    const uint64_t pointer_count = PointerCount(pointer_low, pointer_high);
     if (pointer_count * 4 > reader.Remaining()) return RefuseLoad(display, path, kTruncated);
     pointers.Redim(pointer_low, pointer_high);
     for (int32_t i = pointer_low; i <= pointer_high; ++i) {
-      bool negative = false;
-      if (!ReadLong(reader, pointers[i], negative)) {
-        return RefuseLoad(
-            display, path,
-            negative ? "puntatore negativo numero " + std::to_string(i) : std::string(kTruncated));
-      }
+      char bytes[4];
+      if (!reader.ReadRaw(bytes, 4)) return RefuseLoad(display, path, kTruncated);
+      pointers[i] = Int32At(bytes);
     }
 
     display.SetStatus("Caricamento history...");
@@ -528,18 +654,18 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
     }
 
     display.SetStatus("Caricamento vocabolario...");
-    if (reader.Remaining() > kMaxVocabularyLength) {
-      return RefuseLoad(display, path, "vocabolario troppo grande");
+    if (problem = check_ends(); !problem.empty()) return RefuseLoad(display, path, problem);
+    vocabulary.reserve(reader.Remaining());
+    while (reader.Remaining() > 0) {
+      if (problem = read_piece(std::min(kVocabularyPiece, reader.Remaining())); !problem.empty()) {
+        return RefuseLoad(display, path, problem);
+      }
     }
-    if (!reader.Read(reader.Remaining(), vocabulary)) return RefuseLoad(display, path, kTruncated);
   }
-  // One index over the Vocabulary answers the checks and goes to the brain.
   VocabularyIndex index = IndexOver(vocabulary);
-  if (problem = CheckTables(dictionary, layout_b ? &pointers : nullptr, vocabulary, index);
-      !problem.empty()) {
-    return RefuseLoad(display, path, problem);
-  }
-  if (!layout_b) {
+  if (layout_b) {
+    rebuilt = SettlePointers(pointers, index);
+  } else {
     // The pointers come from the sentences themselves, as after a deletion;
     // the text comes back unchanged.
     Brain scratch;
@@ -766,9 +892,10 @@ Status fLoad(Brain& brain, Display& display, const std::filesystem::path& path) 
 
 Status fLoadOld(Brain& brain, Display& display, const std::filesystem::path& path) {
   display.BusyOn();
-  Status result = LoadOlderLayout(brain, display, path);
+  bool rebuilt = false;
+  Status result = LoadOlderLayout(brain, display, path, rebuilt);
   display.BusyOff();
-  if (result.ok()) display.SetStatus("Ok.");
+  if (result.ok()) display.SetStatus(rebuilt ? kPointersRebuilt : "Ok.");
   return result;
 }
 

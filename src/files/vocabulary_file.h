@@ -35,11 +35,17 @@
 // leaves the brain as it was and a message names the file and the problem.
 // Refused: a header not beginning with "BOQ", a file shorter than its fields,
 // Dictionary bounds below 0 or out of order, negative lengths and weights,
-// SentencePointers not starting at 1 or fewer than the sentences, a pointer
-// that is neither 0 nor an odd position from 1 to the Vocabulary length + 1,
 // a Vocabulary of odd length, not beginning and ending with the SentenceMark,
 // holding an empty sentence, a code outside the Dictionary or more than 32767
-// sentences. Bytes after the Vocabulary are ignored.
+// sentences. The Vocabulary is the truth: stored SentencePointers that are not
+// exactly the starts of its sentences (each right after a mark, one per
+// sentence, from index 1) are made from it, and the status line says so
+// (kPointersRebuilt). A Vocabulary without sentences keeps the pointer 0 of a
+// reset brain or the pointer 3 that deleting its last sentence leaves. Bytes after the Vocabulary are ignored. Every size a file
+// announces is checked against what is left of it before anything is made
+// for it, the Vocabulary's length and its two ends before it is read, and its
+// codes piece by piece as it is read, so that a large damaged file is refused
+// at little cost.
 //
 // Saving writes a temporary file beside the target and renames it over the
 // target, so a failed save leaves the old file as it was.
@@ -56,6 +62,11 @@
 namespace boq {
 
 class Display;
+
+// The status line after a load whose SentencePointers were not exactly the
+// starts of the sentences of its Vocabulary, and were made from it.
+inline constexpr const char* kPointersRebuilt =
+    "Puntatori delle frasi ricostruiti dal vocabolario.";
 
 std::string EncodeLong(int32_t value);
 // The first four characters, least significant first; fails (false) when the

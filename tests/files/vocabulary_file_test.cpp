@@ -1,10 +1,18 @@
 #include "files/vocabulary_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <sys/time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -264,6 +272,185 @@ TEST(fSave, ReplacesAnExistingFile) {
   EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
 }
 
+// Saving through a symbolic link writes the file it points to, making it when
+// it is missing, and the link stays a link.
+TEST(fSave, WritesWhereASymbolicLinkPoints) {
+  struct Case {
+    const char* name;
+    std::string link_to;   // as the link holds it
+    std::string written;   // the file that must hold the brain, in the folder
+    bool exists;
+  };
+  const Case cases[] = {
+      {"to a missing file", "dati/vero.boq", "dati/vero.boq", false},
+      {"to an existing file", "dati/vero.boq", "dati/vero.boq", true},
+      {"by its absolute name", "", "dati/vero.boq", false},
+      {"to another link", "altro.boq", "dati/vero.boq", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "dati");
+    if (c.exists) WriteFile(dir / "dati/vero.boq", "vecchio");
+    const std::string link_to =
+        c.link_to.empty() ? (dir / "dati/vero.boq").string() : c.link_to;
+    std::filesystem::create_symlink(link_to, dir / "v.boq");
+    if (c.link_to == "altro.boq") std::filesystem::create_symlink("dati/vero.boq", dir / "altro.boq");
+    HeadlessDisplay display;
+    Brain brain = ExampleBrain();
+    ASSERT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "v.boq"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "v.boq").string(), link_to);
+    EXPECT_EQ(ReadFile(dir / c.written).size(), 53u);
+    Brain reloaded;
+    EXPECT_TRUE(fLoad(reloaded, display, dir / "v.boq").ok());
+  }
+}
+
+// A write-protected file is not replaced, whoever saves (the tests may run as
+// root, whom the system lets write anything).
+TEST(fSave, RefusesToReplaceAWriteProtectedFile) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  WriteFile(path, "vecchio");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  const Status saved = Shown(display, fSave(brain, display, path));
+  EXPECT_FALSE(saved.ok());
+  EXPECT_NE(saved.message().find("\"" + path.string() + "\""), std::string::npos)
+      << saved.message();
+  EXPECT_NE(saved.message().find("Il file su disco non \xE8 stato modificato."), std::string::npos);
+  EXPECT_EQ(ReadFile(path), "vecchio");
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+}
+
+TEST(fSave, ReplacedFileKeepsItsOwnerGroupAndMode) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  WriteFile(path, "vecchio");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  // Another user's file, as root saves it; anyone else keeps their own.
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 1234 : ::geteuid();
+  const gid_t group = root ? 5678 : ::getegid();
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(Shown(display, fSave(brain, display, path)).ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(path).size(), 53u);
+}
+
+// What a killed save leaves goes at the next save in that folder, whichever
+// brain it saves; a file that only looks like it stays.
+TEST(fSave, RemovesWhatKilledSavesLeftAndNothingElse) {
+  TempDir dir;
+  const std::vector<std::string> leftovers = {
+      ".v.boq~boq-AbCd1234.tmp",      // this brain's new content
+      ".altro.boq~boq-Zz9900aa.tmp",  // another brain's
+      ".v.boq~boq-Qq11ww22.bak",      // a replaced file on its way to v.boq.bak
+  };
+  const std::vector<std::string> kept = {
+      "v.boq.tmp",        ".v.boq.tmp123-0",          "note~boq-12345678.tmp",
+      ".x~boq-1234567.tmp", ".x~boq-123456789.tmp", ".x~boq-1234_678.tmp",
+      ".x~boq-12345678.txt", ".~boq-12345678.tmp",  ".x-boq-12345678.tmp",
+  };
+  for (const auto& name : leftovers) WriteFile(dir / name, "BOQv5.08 a meta");
+  for (const auto& name : kept) WriteFile(dir / name, "mio");
+  // Not regular files, though named like leftovers.
+  std::filesystem::create_directory(dir / ".cartella~boq-AAAAAAAA.tmp");
+  std::filesystem::create_symlink("v.boq.tmp", dir / ".link~boq-BBBBBBBB.tmp");
+
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+  std::vector<std::string> expected = kept;
+  expected.push_back("v.boq");
+  expected.push_back(".cartella~boq-AAAAAAAA.tmp");
+  expected.push_back(".link~boq-BBBBBBBB.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(dir.path()), expected);
+  for (const auto& name : kept) EXPECT_EQ(ReadFile(dir / name), "mio") << name;
+}
+
+// A save that is running holds its temporary file; another save in the same
+// folder leaves it alone, and the replaced file it is keeping too.
+TEST(fSave, LeavesTheTemporaryFilesOfARunningSave) {
+  TempDir dir;
+  const auto running = dir / ".altro.boq~boq-Running1.tmp";
+  const auto replaced = dir / ".altro.boq~boq-Running1.bak";
+  WriteFile(running, "in corso");
+  WriteFile(replaced, "vecchio");
+  const int fd = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  EXPECT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+  EXPECT_EQ(ReadFile(running), "in corso");
+  EXPECT_EQ(ReadFile(replaced), "vecchio");
+  ::close(fd);
+  EXPECT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+}
+
+// A save killed in the middle (kill -9) leaves its temporary file, which
+// does not outlive the next save in the folder.
+TEST(fSave, NothingAKilledSaveLeftOutlivesTheNextSave) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  Brain big = ExampleBrain();
+  CodeString long_sentence;
+  for (int k = 0; k < 40; ++k) long_sentence += Codes({1 + k % 2});
+  for (int i = 0; i < 30000; ++i) big.AppendSentence(long_sentence + Codes({i % 2 + 1}));
+  auto leftovers = [&] {
+    int count = 0;
+    for (const auto& name : FolderEntries(dir.path())) count += name.find("~boq-") != std::string::npos;
+    return count;
+  };
+  // Killed at random moments until one save was killed while it wrote.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200 && leftovers() == 0; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HeadlessDisplay display;
+      for (;;) (void)fSave(big, display, path);
+    }
+    ::usleep(static_cast<useconds_t>(1000 + rng() % 20000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_GT(leftovers(), 0) << "no save was killed while it wrote";
+  HeadlessDisplay display;
+  ASSERT_TRUE(Shown(display, fSave(big, display, path)).ok());
+  for (const auto& name : FolderEntries(dir.path())) {
+    EXPECT_EQ(name.find("~boq-"), std::string::npos) << name;
+  }
+  Brain loaded;
+  EXPECT_TRUE(fLoad(loaded, display, path).ok());
+}
+
+TEST(fSave, LinksThatGoRoundAreRefused) {
+  TempDir dir;
+  std::filesystem::create_symlink("b.boq", dir / "a.boq");
+  std::filesystem::create_symlink("a.boq", dir / "b.boq");
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  const Status saved = Shown(display, fSave(brain, display, dir / "a.boq"));
+  EXPECT_FALSE(saved.ok());
+  EXPECT_NE(saved.message().find("collegamenti simbolici"), std::string::npos) << saved.message();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "a.boq"));
+}
+
 TEST(fLoad, GivesBackWhatfSaveWrote) {
   TempDir dir;
   HeadlessDisplay display;
@@ -353,6 +540,89 @@ TEST(fLoad, KeepsTheStalePointerOfABrainWhoseLastSentenceWasDeleted) {
   ExpectUsable(brain, dir / "again.boq");
 }
 
+// The Vocabulary is the truth: pointers that are not exactly the starts of
+// its sentences are made from it, and the status line says so.
+TEST(fLoad, PointersNotAtTheSentenceStartsAreMadeFromTheVocabulary) {
+  struct Case {
+    const char* name;
+    int low, high;
+    std::vector<uint32_t> pointers;
+  };
+  const Case cases[] = {
+      {"inside the sentences", 1, 2, {5, 11}},
+      {"even", 1, 2, {4, 9}},
+      {"past the vocabulary", 1, 2, {3, 99}},
+      {"negative", 1, 2, {0xFFFFFFFFu, 9}},
+      {"zero", 1, 2, {0, 0}},
+      {"in the wrong order", 1, 2, {9, 3}},
+      {"fewer than the sentences", 1, 1, {3}},
+      {"more than the sentences", 1, 3, {3, 9, 15}},
+      {"lower bound 0", 0, 2, {0, 3, 9}},
+      {"lower bound 2", 2, 3, {3, 9}},
+      {"none", 1, 0, {}},
+  };
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  BoqLayout layout;
+  layout.vocabulary += Codes({2, 2, 1}) + kMark;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layout.pointer_low = c.low;
+    layout.pointer_high = c.high;
+    layout.pointers = c.pointers;
+    WriteFile(path, layout.Bytes());
+    HeadlessDisplay display;
+    Brain brain = LearnedBrain();
+    ASSERT_TRUE(Shown(display, OpenVocabulary(brain, display, path)).ok());
+    EXPECT_EQ(brain.SentencePointers().Low(), 1);
+    EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
+    EXPECT_EQ(display.GetStatus(), kPointersRebuilt);
+    EXPECT_EQ(SentenceText(brain, display, 2), "Mondo mondo ciao. ");
+    ExpectUsable(brain, dir / "saved.boq");
+  }
+  // The pointers of the file as it should be stay, without a word.
+  layout.pointer_low = 1;
+  layout.pointer_high = 2;
+  layout.pointers = {3, 9};
+  WriteFile(path, layout.Bytes());
+  HeadlessDisplay display;
+  Brain brain;
+  ASSERT_TRUE(Shown(display, fLoad(brain, display, path)).ok());
+  EXPECT_EQ(display.GetStatus(), "Ok.");
+}
+
+// A Vocabulary without sentences: the pointer 0 of a reset brain and the
+// pointer 3 that deleting the last sentence leaves are both its own.
+TEST(fLoad, BrainWithoutSentencesKeepsTheResetOrTheStalePointer) {
+  struct Case {
+    int high;
+    std::vector<uint32_t> pointers;
+    std::vector<int32_t> loaded;
+    const char* status;
+  };
+  const Case cases[] = {
+      {1, {0}, {0}, "Ok."},
+      {1, {3}, {3}, "Ok."},
+      {1, {5}, {0}, kPointersRebuilt},
+      {2, {3, 3}, {0}, kPointersRebuilt},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointers[0]);
+    BoqLayout layout;
+    layout.vocabulary = kMark;
+    layout.pointer_high = c.high;
+    layout.pointers = c.pointers;
+    WriteFile(dir / "v.boq", layout.Bytes());
+    HeadlessDisplay display;
+    Brain brain;
+    ASSERT_TRUE(Shown(display, fLoad(brain, display, dir / "v.boq")).ok());
+    EXPECT_EQ(brain.SentencePointers().Items(), c.loaded);
+    EXPECT_EQ(display.GetStatus(), c.status);
+    ExpectUsable(brain, dir / "again.boq");
+  }
+}
+
 TEST(fLoad, IgnoresBytesAfterTheVocabulary) {
   TempDir dir;
   HeadlessDisplay display;
@@ -367,7 +637,8 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
     uint32_t length;
     size_t chunks;
   };
-  const Case cases[] = {{2000, 1000}, {1009, 1}, {1500, 750}, {8, 8}};
+  // 1009 is a prime above 1000, and odd: that is refused before any chunk.
+  const Case cases[] = {{2000, 1000}, {2018, 2}, {1009, 0}, {1500, 750}, {8, 8}};
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
@@ -375,16 +646,16 @@ TEST(fLoad, ReadsTheVocabularyInEqualChunks) {
     layout.vocabulary = kMark;
     while (layout.vocabulary.size() + 4 <= c.length) layout.vocabulary += Codes({1});
     layout.vocabulary += kMark;
-    layout.vocabulary.resize(c.length, '\xFF');  // 1009 is odd and refused, after reading
+    layout.vocabulary.resize(c.length, '\xFF');
     WriteFile(dir / "v.boq", layout.Bytes());
     HeadlessDisplay display;
-    size_t progress_before = 0;
+    std::optional<size_t> progress_before;
     display.on_status = [&](const std::string& text) {
       if (text == "Caricamento vocabolario...") progress_before = display.progress.size();
     };
     Brain brain;
     fLoad(brain, display, dir / "v.boq");
-    EXPECT_EQ(display.progress.size() - progress_before, c.chunks);
+    EXPECT_EQ(progress_before ? display.progress.size() - *progress_before : 0, c.chunks);
   }
 }
 
@@ -474,24 +745,7 @@ TEST(fLoad, DamagedFilesLeaveTheBrainUnchanged) {
       {"negative weight", [](BoqLayout& s) { s.entries[1].weight = 0x80000000u; }, "peso negativo"},
       {"negative word length", [](BoqLayout& s) { s.entries[0].length = -1; }, "lunghezza"},
       {"word beyond the end", [](BoqLayout& s) { s.entries[1].length = 32767; }, "finisce prima"},
-      {"pointer lower bound 0",
-       [](BoqLayout& s) {
-         s.pointer_low = 0;
-         s.pointers = {0, 3};
-       },
-       "limiti dei puntatori"},
-      {"no pointer",
-       [](BoqLayout& s) {
-         s.pointer_high = 0;
-         s.pointers.clear();
-       },
-       "limiti dei puntatori"},
       {"huge pointer bound", [](BoqLayout& s) { s.pointer_high = 32767; }, "finisce prima"},
-      {"even pointer", [](BoqLayout& s) { s.pointers = {4}; }, "puntatore 1"},
-      {"pointer past the vocabulary", [](BoqLayout& s) { s.pointers = {11}; }, "puntatore 1"},
-      {"negative pointer", [](BoqLayout& s) { s.pointers = {0xFFFFFFFFu}; }, "puntatore negativo"},
-      {"fewer pointers than sentences", [](BoqLayout& s) { s.vocabulary += Codes({2}) + kMark; },
-       "meno puntatori"},
       {"negative vocabulary length", [](BoqLayout& s) { s.vocabulary_length = 0x80000000u; },
        "lunghezza del vocabolario"},
       {"vocabulary beyond the end", [](BoqLayout& s) { s.vocabulary_length = 0x7FFFFFFFu; },
@@ -652,6 +906,82 @@ TEST(fLoad, LargeFileOfAnotherKindIsRefusedWithoutReadingIt) {
             std::string::npos);
 }
 
+// A file that announces a Vocabulary of almost 2 GiB, held in a hole of the
+// file: damaged at one of its ends or in its first codes, it is refused
+// before the rest is read and before any table is built over it.
+TEST(fLoad, LargeDamagedVocabularyIsRefusedBeforeItIsRead) {
+  constexpr uint32_t kLength = 0x7FFFFFF0;
+  struct Case {
+    const char* name;
+    std::string start;  // the first bytes of the Vocabulary
+    std::string end;    // its last bytes
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"no closing mark", kMark + Codes({1, 2}) + kMark, "", "separatore"},
+      {"no leading mark", "", kMark, "separatore"},
+      {"bad code at the start", kMark + Codes({1}), kMark,
+       "la parola numero 0 alla posizione 5 del vocabolario"},
+  };
+  TempDir dir;
+  const auto path = dir / "large.boq";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoqLayout layout;
+    layout.vocabulary = c.start;
+    layout.vocabulary_length = kLength;
+    const std::string head = layout.Bytes();
+    WriteFile(path, head);
+    std::error_code error;
+    std::filesystem::resize_file(path, head.size() - c.start.size() + kLength, error);
+    if (error) GTEST_SKIP() << "no room for a file with a hole: " << error.message();
+    {
+      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(static_cast<std::streamoff>(head.size() - c.start.size() + kLength - c.end.size()));
+      out.write(c.end.data(), static_cast<std::streamsize>(c.end.size()));
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const HeadlessDisplay display = ExpectRefusedLoad(fLoad, path);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(display.messages.size(), 1u);
+    EXPECT_NE(display.messages[0].text.find(c.problem), std::string::npos)
+        << display.messages[0].text;
+    // The peak of the whole process, in KiB: a read of the Vocabulary would add 2 GiB.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
+  }
+}
+
+TEST(fLoad, AtMost32767SentencesAreRead) {
+  TempDir dir;
+  const auto path = dir / "many.boq";
+  for (const int sentences : {kMaxSentences, kMaxSentences + 1}) {
+    SCOPED_TRACE(sentences);
+    BoqLayout layout;
+    layout.vocabulary = kMark;
+    layout.pointers.clear();
+    for (int i = 0; i < sentences; ++i) {
+      layout.pointers.push_back(static_cast<uint32_t>(layout.vocabulary.size() + 1));
+      layout.vocabulary += Codes({1 + i % 2}) + kMark;
+    }
+    layout.pointers.resize(kMaxSentences);
+    layout.pointer_high = kMaxSentences;
+    WriteFile(path, layout.Bytes());
+    HeadlessDisplay display;
+    Brain brain;
+    const Status loaded = Shown(display, fLoad(brain, display, path));
+    if (sentences == kMaxSentences) {
+      ASSERT_TRUE(loaded.ok()) << loaded.message();
+      EXPECT_EQ(SentenceCount(brain), kMaxSentences);
+    } else {
+      EXPECT_FALSE(loaded.ok());
+      EXPECT_NE(loaded.message().find("pi\xF9 di 32767 frasi"), std::string::npos)
+          << loaded.message();
+    }
+  }
+}
+
 TEST(fLoad, MissingFileIsReportedByName) {
   TempDir dir;
   const HeadlessDisplay display = ExpectRefusedLoad(fLoad, dir / "manca.boq");
@@ -775,6 +1105,27 @@ TEST(fLoadOld, LayoutBKeepsStoredPointersAndFillsTheHistory) {
   ExpectUsable(brain, dir / "saved.boq");
 }
 
+TEST(fLoadOld, LayoutBPointersNotAtTheSentenceStartsAreMadeFromTheVocabulary) {
+  TempDir dir;
+  const auto path = dir / "old_b.boq";
+  const std::string vocabulary = kMark + Codes({1, 2}) + kMark + Codes({2}) + kMark;
+  const std::string history = Le16(1) + Le16(0);
+  const std::string stored[] = {
+      Le16(1) + Le16(2) + Le32(3) + Le32(4),
+      Le16(2) + Le16(3) + Le32(3) + Le32(9),
+      Le16(1) + Le16(1) + Le32(3),
+  };
+  for (const std::string& pointers : stored) {
+    WriteFile(path, OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, pointers + history + vocabulary));
+    HeadlessDisplay display;
+    Brain brain;
+    ASSERT_TRUE(Shown(display, fLoadOld(brain, display, path)).ok());
+    EXPECT_EQ(brain.SentencePointers().Low(), 1);
+    EXPECT_EQ(brain.SentencePointers().Items(), (std::vector<int32_t>{3, 9}));
+    EXPECT_EQ(display.GetStatus(), kPointersRebuilt);
+  }
+}
+
 TEST(fLoadOld, LayoutBHistoryRangeThatDoesNotFitKeepsOnlyItsLastPair) {
   TempDir dir;
   const auto path = dir / "old_b.boq";
@@ -842,10 +1193,6 @@ TEST(fLoadOld, DamagedFilesLeaveTheBrainUnchanged) {
       {"layout A code outside", OldFile("BOQv4.02", 0, {"ciao"}, kMark + Codes({2}) + kMark)},
       {"layout A odd vocabulary", OldFile("BOQv4.02", 0, {"ciao"}, kMark + "\x01" + kMark)},
       {"layout B truncated", OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, good_rest.substr(0, 9))},
-      {"layout B pointer bound",
-       OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, std::string(good_rest).replace(0, 2, Le16(2)))},
-      {"layout B odd pointer",
-       OldFile("BOQv5.0 ", 0, {"ciao", "mondo"}, std::string(good_rest).replace(4, 4, Le32(4)))},
       {"layout B huge history",
        OldFile("BOQv5.0 ", 0, {"ciao", "mondo"},
                std::string(good_rest).replace(12, 4, Le16(-32768) + Le16(32767)))},
