@@ -7,10 +7,8 @@
 // and the table is left alone until the tables are replaced.
 #pragma once
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -53,9 +51,6 @@ class WordIndex {
   void Reserve(const BoundedArray<DictEntry>& dictionary, size_t count);
 
   static uint32_t Hash(std::string_view word);
-  // The same Hash, faster, for a word with at least 16 more characters after
-  // it that may be read.
-  static uint32_t HashWithRoom(std::string_view word);
 
  private:
   // A slot: the high half of the word's hash, then its entry index (at most
@@ -81,74 +76,11 @@ class WordIndex {
   size_t count_ = 0;
 };
 
-// Sixteen characters at a time, the last block padded with zeros; every
-// block goes in with two multiplies.
-namespace word_hash {
-inline uint64_t Load(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
-inline uint64_t Start(size_t size) { return 0x9E3779B97F4A7C15u ^ (size * 0xC2B2AE3D27D4EB4Fu); }
-inline uint64_t Mix(uint64_t h, uint64_t first, uint64_t second) {
-  h = (h ^ first) * 0xBF58476D1CE4E5B9u;
-  h ^= h >> 31;
-  h = (h ^ second) * 0x94D049BB133111EBu;
-  return h ^ (h >> 29);
-}
-inline uint32_t Finish(uint64_t h) {
-  return static_cast<uint32_t>((h * 0xFF51AFD7ED558CCDu) >> 32);
-}
-// The first count (0 to 8) characters of a loaded value.
-inline uint64_t First(uint64_t v, size_t count) {
-  return count == 0 ? 0 : v & (~uint64_t{0} >> (64 - 8 * count));
-}
-// Mixes in every block before the last, and leaves p and n at the last zero
-// to sixteen characters.
-inline uint64_t LeadingBlocks(const char*& p, size_t& n) {
-  uint64_t h = Start(n);
-  for (; n > 16; p += 16, n -= 16) h = Mix(h, Load(p), Load(p + 8));
-  return h;
-}
-}  // namespace word_hash
-
+// Both halves of the hash count: the low one places the word, the high one
+// tells most other words apart without reading them.
 inline uint32_t WordIndex::Hash(std::string_view word) {
-  using namespace word_hash;
-  const char* p = word.data();
-  size_t n = word.size();
-  const uint64_t h = LeadingBlocks(p, n);
-  // The last zero to sixteen characters, read without a call: overlapping
-  // reads of 8 or 4 characters, or the first, middle and last character.
-  uint64_t first = 0, second = 0;
-  if (n >= 8) {
-    first = Load(p);
-    if (n > 8) second = Load(p + n - 8) >> (8 * (16 - n));
-  } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, p, 4);
-    std::memcpy(&tail, p + n - 4, 4);
-    if constexpr (std::endian::native == std::endian::big) {
-      head = __builtin_bswap32(head);
-      tail = __builtin_bswap32(tail);
-    }
-    first = head | uint64_t{tail} << (8 * (n - 4));
-  } else if (n > 0) {
-    first = uint64_t{static_cast<uint8_t>(p[0])} |
-            uint64_t{static_cast<uint8_t>(p[n / 2])} << (8 * (n / 2)) |
-            uint64_t{static_cast<uint8_t>(p[n - 1])} << (8 * (n - 1));
-  }
-  return Finish(Mix(h, first, second));
-}
-
-inline uint32_t WordIndex::HashWithRoom(std::string_view word) {
-  using namespace word_hash;
-  const char* p = word.data();
-  size_t n = word.size();
-  const uint64_t h = LeadingBlocks(p, n);
-  // The last block is read whole and what lies past the word is masked off.
-  const size_t head = std::min<size_t>(n, 8);
-  return Finish(Mix(h, First(Load(p), head), First(Load(p + 8), n - head)));
+  const uint64_t h = std::hash<std::string_view>{}(word);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 // Every search of the Dictionary comes here: inline.

@@ -85,16 +85,16 @@ TEST(TextToCodeString, EntersAPunctuationMarkThatStartsAWord) {
 
 // Both words are new in the same line and have the same hash.
 TEST(TextToCodeString, NewWordsWithTheSameHashStayApart) {
-  ASSERT_EQ(WordIndex::Hash("wxfi"), WordIndex::Hash("ayqj"));
+  ASSERT_EQ(WordIndex::Hash("cnvba"), WordIndex::Hash("dmffa"));
   HeadlessDisplay display;
   Brain brain;
-  const auto codes = TextToCodeString(brain, display, "wxfi ayqj wxfi ayqj");
+  const auto codes = TextToCodeString(brain, display, "cnvba dmffa cnvba dmffa");
   ASSERT_TRUE(codes.has_value());
-  EXPECT_EQ(Words(brain, *codes), (std::vector<std::string>{"wxfi", "ayqj", "wxfi", "ayqj"}));
-  EXPECT_EQ(DictionaryWords(brain), (std::vector<std::string>{"wxfi", "ayqj"}));
+  EXPECT_EQ(Words(brain, *codes), (std::vector<std::string>{"cnvba", "dmffa", "cnvba", "dmffa"}));
+  EXPECT_EQ(DictionaryWords(brain), (std::vector<std::string>{"cnvba", "dmffa"}));
   int32_t index = 0;
-  ASSERT_TRUE(brain.FindWord("ayqj", index));
-  EXPECT_EQ(brain.Word(index), "ayqj");
+  ASSERT_TRUE(brain.FindWord("dmffa", index));
+  EXPECT_EQ(brain.Word(index), "dmffa");
 }
 
 TEST(TextToCodeString, EmptyTextAddsNothing) {

@@ -58,18 +58,3 @@ TEST(WordIndex, FindsWhatAScanFindsInADictionaryThatRepeatsWords) {
     }
   }
 }
-
-// A load hashes words where they lie in the file, reading past them; the
-// hash must be the one lookups make of the same word anywhere else.
-TEST(WordIndex, HashWithRoomIsTheHashOfTheWordAlone) {
-  std::mt19937 rng(11);
-  for (size_t length = 0; length <= 70; ++length) {
-    for (int round = 0; round < 20; ++round) {
-      std::string text(length + 16, '\0');
-      for (char& c : text) c = static_cast<char>(rng());
-      const std::string_view word(text.data(), length);
-      const std::string alone(word);
-      ASSERT_EQ(WordIndex::HashWithRoom(word), WordIndex::Hash(alone)) << "length " << length;
-    }
-  }
-}
