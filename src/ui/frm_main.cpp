@@ -53,6 +53,9 @@ constexpr double kTwipsPerInch = 1440.0;
 constexpr double kDefaultDotsPerInch = 96.0;
 
 const QString kVocabularyFilter = QStringLiteral("Vocabolari *.boq|*.boq|Tutti i file (*.*)|*.*");
+// Apri also lists NAME.boq.bak, the file a save replaced.
+const QString kOpenVocabularyFilter =
+    QStringLiteral("Vocabolari *.boq;*.boq.bak|*.boq;*.boq.bak|Tutti i file (*.*)|*.*");
 const QString kTextFilter = QStringLiteral("File di testo *.txt|*.txt|Tutti i file (*.*)|*.*");
 const QString kExportFilter =
     QStringLiteral("Rich Text Format *.rtf|*.rtf|File di testo *.txt|*.txt|Tutti i file (*.*)|*.*");
@@ -139,8 +142,10 @@ QString ToQtFilter(const QString& filter) {
          {QLatin1Char(' ') + pattern, QStringLiteral(" (") + pattern + QLatin1Char(')')}) {
       if (description.endsWith(repeated)) description.chop(repeated.size());
     }
-    // "*.*" would leave out names without a dot.
-    const QString qt_pattern = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+    // "*.*" would leave out names without a dot; Qt separates patterns by spaces.
+    const QString qt_pattern = pattern == QLatin1String("*.*")
+                                   ? QStringLiteral("*")
+                                   : QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
     filters << description + QStringLiteral(" (") + qt_pattern + QLatin1Char(')');
   }
   return filters.join(QStringLiteral(";;"));
@@ -818,7 +823,7 @@ void frmMain::OpenCommand() {
   FileChoice choice;
   choice.mode = FileChoice::Mode::kOpen;
   choice.title = QStringLiteral("Apertura vocabolario di BOQ");
-  choice.filter = kVocabularyFilter;
+  choice.filter = kOpenVocabularyFilter;
   choice.initial_name = QFileInfo(current_file_).absoluteFilePath();
   choice.must_exist = true;
   const QString path = AskFile(choice);
