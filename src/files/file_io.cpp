@@ -122,6 +122,50 @@ bool WriteAll(int fd, const char* data, size_t size, int& error_number) {
   return true;
 }
 
+// A copy of from at to, made new, with from's mode, flushed to disk.
+bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
+              const struct stat& from_stat, int& error_number) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error_number = errno;
+    return false;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    error_number = errno;
+    ::close(in);
+    return false;
+  }
+  (void)::fchown(out, from_stat.st_uid, from_stat.st_gid);
+  (void)::fchmod(out, from_stat.st_mode & 07777);
+  std::string buffer(kDirectWrite, '\0');
+  bool ok = true;
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error_number = errno;
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteAll(out, buffer.data(), static_cast<size_t>(got), error_number)) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok && ::fsync(out) != 0) {
+    error_number = errno;
+    ok = false;
+  }
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    error_number = errno;
+    ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
 
 bool ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved,
@@ -440,6 +484,7 @@ bool SafeFileWriter::Commit(int& error_number) {
     error_number = errno;
     return false;
   }
+  if (keep_backup_ && !KeepReplacedFile(error_number)) return false;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_number = errno;
     return false;
@@ -456,6 +501,39 @@ bool SafeFileWriter::Commit(int& error_number) {
     (void)::fsync(dir);
     ::close(dir);
   }
+  return true;
+}
+
+std::filesystem::path SafeFileWriter::BackupPath() const {
+  std::filesystem::path backup = target_;
+  backup += ".bak";
+  return backup;
+}
+
+std::string SafeFileWriter::Reason(int error_number) const {
+  if (!backup_failed_) return ItalianReason(error_number);
+  return "impossibile tenere il file precedente come " + QuotedName(BackupPath()) + " (" +
+         ItalianReason(error_number) + ")";
+}
+
+// The file about to be replaced becomes NAME.bak in one rename, from a second
+// name given to it beside the temporary file (a hard link, or a copy where the
+// file system has none), so that NAME.bak is always a whole file.
+bool SafeFileWriter::KeepReplacedFile(int& error_number) {
+  struct stat old {};
+  if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return true;
+  const std::filesystem::path second =
+      temporary_.parent_path() / TemporaryName(target_.filename().string(), random_, kReplacedSuffix);
+  auto fail = [&](int error) {
+    error_number = error;
+    backup_failed_ = true;
+    ::unlink(second.c_str());
+    return false;
+  };
+  if (::link(target_.c_str(), second.c_str()) != 0 && !CopyFile(target_, second, old, error_number)) {
+    return fail(error_number);
+  }
+  if (::rename(second.c_str(), BackupPath().c_str()) != 0) return fail(errno);
   return true;
 }
 

@@ -89,14 +89,23 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
   ~SafeFileWriter();
 
+  // Set before Commit: the file that Commit replaces is kept as the target's
+  // name + ".bak", replacing the one kept before (one generation).
+  void KeepBackup(bool keep) { keep_backup_ = keep; }
+
   // Each returns false with error_number set on failure; after a failure the
   // writer only cleans up.
   bool Open(const std::filesystem::path& target, int& error_number);
   bool Write(std::string_view bytes, int& error_number);
   bool Commit(int& error_number);
+  // The Italian reason of a failure, saying when it was the keeping of the
+  // replaced file that failed.
+  std::string Reason(int error_number) const;
 
  private:
   bool CreateTemporary(const std::filesystem::path& folder, int& error_number);
+  bool KeepReplacedFile(int& error_number);
+  std::filesystem::path BackupPath() const;
   bool Flush(int& error_number);
   void Discard();
 
@@ -108,6 +117,8 @@ class SafeFileWriter {
   // Holds the lock that tells a clean-up this save still runs.
   int lock_fd_ = -1;
   std::string buffer_;
+  bool keep_backup_ = false;
+  bool backup_failed_ = false;
 };
 
 }  // namespace boq

@@ -36,7 +36,11 @@ Status NothingImported(Display& display, Status result) {
 // line ends at "\n", "\r" or "\r\n", and only where a byte is left at its start.
 class LineReader {
  public:
-  explicit LineReader(FileReader& file) : file_(file), piece_(kImportPieceBytes, '\0') {}
+  // A small file takes a piece of its own size, up to kImportPieceBytes.
+  explicit LineReader(FileReader& file)
+      : file_(file),
+        piece_(std::clamp<uint64_t>(file.Size() + 16, uint64_t{1} << 16, kImportPieceBytes),
+               '\0') {}
 
   // Bytes of the file taken so far, the ends of lines included.
   uint64_t Position() const { return position_; }
@@ -117,7 +121,7 @@ class LineReader {
 // Whether the file is valid UTF-8 from offset to its end, read in pieces
 // beside the reading of its lines.
 bool IsValidUtf8From(FileReader& file, uint64_t offset) {
-  std::string piece(kImportPieceBytes, '\0');
+  std::string piece(size_t{1} << 16, '\0');
   size_t kept = 0;
   for (;;) {
     size_t got = 0;

@@ -744,8 +744,9 @@ std::string WriteVocabulary(const Brain& brain, Display& display,
   size_t head_size = 0;
   if (std::string problem = CheckLayoutLimits(brain, head_size); !problem.empty()) return problem;
   SafeFileWriter writer;
+  writer.KeepBackup(true);
   int error_number = 0;
-  if (!writer.Open(path, error_number)) return ItalianReason(error_number);
+  if (!writer.Open(path, error_number)) return writer.Reason(error_number);
 
   // Everything before the Vocabulary is laid out in one buffer of its exact
   // size; the Vocabulary is written from where it lies.
@@ -790,7 +791,7 @@ std::string WriteVocabulary(const Brain& brain, Display& display,
   assert(out == head.get() + head_size);
   if (!writer.Write(std::string_view(head.get(), head_size), error_number) ||
       !writer.Write(vocabulary, error_number) || !writer.Commit(error_number)) {
-    return ItalianReason(error_number);
+    return writer.Reason(error_number);
   }
   return {};
 }

@@ -48,7 +48,9 @@
 // at little cost.
 //
 // Saving writes a temporary file beside the target and renames it over the
-// target, so a failed save leaves the old file as it was.
+// target, so a failed save leaves the old file as it was. The file a save
+// replaces is kept as NAME.bak (NAME the target's whole name), one generation;
+// a NAME.bak opens as any vocabulary file does.
 #pragma once
 
 #include <cstdint>

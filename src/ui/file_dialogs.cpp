@@ -22,8 +22,10 @@ QString ToQtFilter(const QString& filter) {
          {QLatin1Char(' ') + pattern, QStringLiteral(" (") + pattern + QLatin1Char(')')}) {
       if (description.endsWith(repeated)) description.chop(repeated.size());
     }
-    // "*.*" would leave out names without a dot.
-    const QString qt_pattern = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+    // "*.*" would leave out names without a dot; Qt separates patterns by spaces.
+    const QString qt_pattern = pattern == QLatin1String("*.*")
+                                   ? QStringLiteral("*")
+                                   : QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
     filters << description + QStringLiteral(" (") + qt_pattern + QLatin1Char(')');
   }
   return filters.join(QStringLiteral(";;"));

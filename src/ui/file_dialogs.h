@@ -27,6 +27,9 @@ struct FileChoice {
 };
 
 inline constexpr const char* kVocabularyFilter = "Vocabolari *.boq|*.boq|Tutti i file (*.*)|*.*";
+// Apri also lists NAME.boq.bak, the file a save replaced.
+inline constexpr const char* kOpenVocabularyFilter =
+    "Vocabolari *.boq;*.boq.bak|*.boq;*.boq.bak|Tutti i file (*.*)|*.*";
 inline constexpr const char* kTextFilter = "File di testo *.txt|*.txt|Tutti i file (*.*)|*.*";
 inline constexpr const char* kExportFilter =
     "Rich Text Format *.rtf|*.rtf|File di testo *.txt|*.txt|Tutti i file (*.*)|*.*";

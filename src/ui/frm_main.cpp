@@ -500,7 +500,7 @@ void frmMain::OpenCommand() {
   FileChoice choice;
   choice.mode = FileChoice::Mode::kOpen;
   choice.title = QStringLiteral("Apertura vocabolario di BOQ");
-  choice.filter = QString::fromLatin1(kVocabularyFilter);
+  choice.filter = QString::fromLatin1(kOpenVocabularyFilter);
   choice.initial_name = QFileInfo(current_file_).absoluteFilePath();
   choice.must_exist = true;
   const QString path = AskFile(choice);

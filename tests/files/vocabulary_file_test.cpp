@@ -23,6 +23,7 @@
 #include "files/temp_dir.h"
 #include "test_codes.h"
 #include "brain/code_text.h"
+#include "brain/learning.h"
 
 using namespace boq;
 
@@ -269,7 +270,67 @@ TEST(fSave, ReplacesAnExistingFile) {
   Brain brain = ExampleBrain();
   ASSERT_TRUE(fSave(brain, display, dir / "v.boq").ok());
   EXPECT_EQ(ReadFile(dir / "v.boq").size(), 53u);
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"v.boq", "v.boq.bak"}));
+}
+
+// The file a save replaces is kept as NAME.bak, one generation, and opens as
+// any vocabulary does; a new file has none.
+TEST(fSave, KeepsTheReplacedFileAsBak) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  const auto backup = dir / "v.boq.bak";
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(Shown(display, fSave(brain, display, path)).ok());
   EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+  const std::string first = ReadFile(path);
+
+  LearnLine(brain, display, "una frase nuova.");
+  ASSERT_TRUE(Shown(display, fSave(brain, display, path)).ok());
+  const std::string second = ReadFile(path);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(ReadFile(backup), first);
+
+  LearnLine(brain, display, "e un'altra.");
+  ASSERT_TRUE(Shown(display, fSave(brain, display, path)).ok());
+  EXPECT_EQ(ReadFile(backup), second);
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"v.boq", "v.boq.bak"}));
+
+  Brain previous;
+  ASSERT_TRUE(Shown(display, OpenVocabulary(previous, display, backup)).ok());
+  EXPECT_EQ(SentenceCount(previous), 2);
+}
+
+// Through a link, NAME.bak goes beside the file the link points to.
+TEST(fSave, KeepsTheReplacedFileBesideTheLinkedFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "dati");
+  WriteFile(dir / "dati/vero.boq", "vecchio");
+  std::filesystem::create_symlink("dati/vero.boq", dir / "v.boq");
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  ASSERT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
+  EXPECT_EQ(ReadFile(dir / "dati/vero.boq.bak"), "vecchio");
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"dati", "v.boq"}));
+}
+
+// When the replaced file cannot be kept, the save fails and says so, and
+// the file on disk stays as it was.
+TEST(fSave, FailsWhenTheReplacedFileCannotBeKept) {
+  TempDir dir;
+  const auto path = dir / "v.boq";
+  WriteFile(path, "vecchio");
+  std::filesystem::create_directory(dir / "v.boq.bak");
+  WriteFile(dir / "v.boq.bak/dentro", "x");
+  HeadlessDisplay display;
+  Brain brain = ExampleBrain();
+  const Status saved = Shown(display, fSave(brain, display, path));
+  EXPECT_FALSE(saved.ok());
+  EXPECT_NE(saved.message().find("\"" + (dir / "v.boq.bak").string() + "\""), std::string::npos)
+      << saved.message();
+  EXPECT_NE(saved.message().find("Il file su disco non \xE8 stato modificato."), std::string::npos);
+  EXPECT_EQ(ReadFile(path), "vecchio");
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"v.boq", "v.boq.bak"}));
 }
 
 // Saving through a symbolic link writes the file it points to, making it when
@@ -398,7 +459,7 @@ TEST(fSave, LeavesTheTemporaryFilesOfARunningSave) {
   EXPECT_EQ(ReadFile(replaced), "vecchio");
   ::close(fd);
   EXPECT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
-  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"v.boq"});
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"v.boq", "v.boq.bak"}));
 }
 
 // A save killed in the middle (kill -9) leaves its temporary file, which
@@ -415,7 +476,9 @@ TEST(fSave, NothingAKilledSaveLeftOutlivesTheNextSave) {
     for (const auto& name : FolderEntries(dir.path())) count += name.find("~boq-") != std::string::npos;
     return count;
   };
-  // Killed at random moments until one save was killed while it wrote.
+  // Killed at random moments until one save was killed while it wrote; the
+  // moments spread further with every round, so that a slow or busy machine
+  // still catches a save at work.
   std::mt19937 rng(7);
   for (int round = 0; round < 200 && leftovers() == 0; ++round) {
     const pid_t child = ::fork();
@@ -424,7 +487,7 @@ TEST(fSave, NothingAKilledSaveLeftOutlivesTheNextSave) {
       HeadlessDisplay display;
       for (;;) (void)fSave(big, display, path);
     }
-    ::usleep(static_cast<useconds_t>(1000 + rng() % 20000));
+    ::usleep(static_cast<useconds_t>(1000 + rng() % (20000 + 2000 * round)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -238,6 +238,7 @@ class FrmMainTest : public QObject {
   void SaveAsLeavesTheCurrentFile();
   void OpenLoadsTheChosenFile();
   void OpenOfABadFileKeepsTheCurrentFile();
+  void OpenListsAndOpensTheCopyASaveKept();
   void FirstActivationLoadsCurrentFileOrRunsApri();
   void ClosingQuestion_data();
   void ClosingQuestion();
@@ -604,6 +605,27 @@ void FrmMainTest::OpenOfABadFileKeepsTheCurrentFile() {
   QCOMPARE(window.CurrentFile(), current);
   QCOMPARE(brain.Vocabulary(), vocabulary);
   QVERIFY(!window.boxes.empty());
+}
+
+void FrmMainTest::OpenListsAndOpensTheCopyASaveKept() {
+  const QString file = work_dir_.filePath(QStringLiteral("cervello.boq"));
+  Brain saved = TaughtBrain();
+  HeadlessDisplay headless;
+  QVERIFY(fSave(saved, headless, ToPath(file)).ok());
+  const std::string previous = saved.Vocabulary();
+  Teach(saved, {"una frase nuova."});
+  QVERIFY(fSave(saved, headless, ToPath(file)).ok());
+
+  Brain brain;
+  ResetBrain(brain, headless);
+  ScriptedMain window(brain);
+  window.files.push_back(file + QStringLiteral(".bak"));
+  Action(window, "mnuFileOpen")->trigger();
+  QCOMPARE(window.choices.size(), size_t{1});
+  QCOMPARE(window.choices[0].filter,
+           QStringLiteral("Vocabolari *.boq;*.boq.bak|*.boq;*.boq.bak|Tutti i file (*.*)|*.*"));
+  QCOMPARE(brain.Vocabulary(), previous);
+  QCOMPARE(window.CurrentFile(), file + QStringLiteral(".bak"));
 }
 
 void FrmMainTest::FirstActivationLoadsCurrentFileOrRunsApri() {
