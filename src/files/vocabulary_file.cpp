@@ -106,7 +106,6 @@ std::string CheckDictionaryBounds(int16_t low, int16_t high) {
   return {};
 }
 
-
 VocabularyIndex IndexOver(std::string_view vocabulary) {
   VocabularyIndex index;
   index.Rebuild(vocabulary);
@@ -131,7 +130,8 @@ std::string CheckVocabularyEnds(uint64_t length, std::string_view first, std::st
 class VocabularyCheck {
  public:
   explicit VocabularyCheck(const BoundedArray<DictEntry>& dictionary)
-      : low_(dictionary.Low()), span_(static_cast<uint32_t>(dictionary.High() - dictionary.Low())) {}
+      : low_(dictionary.Low()),
+        span_(static_cast<uint32_t>(dictionary.High() - dictionary.Low())) {}
 
   // The next piece of the Vocabulary, of even length. False at a problem.
   bool Add(std::string_view piece) {
@@ -149,7 +149,8 @@ class VocabularyCheck {
 
  private:
   static uint32_t CodeAt(std::string_view piece, size_t k) {
-    return static_cast<uint8_t>(piece[k]) | static_cast<uint32_t>(static_cast<uint8_t>(piece[k + 1])) << 8;
+    return static_cast<uint8_t>(piece[k]) |
+           static_cast<uint32_t>(static_cast<uint8_t>(piece[k + 1])) << 8;
   }
   static constexpr uint32_t kMark = 0xFFFF;
 
@@ -593,9 +594,9 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
     const uint64_t c = reader.Remaining();
     char first[2] = {}, last[2] = {};
     size_t got_first = 0, got_last = 0;
-    if (c >= 2 && (!reader.ReadAt(reader.Position(), 2, first, got_first) ||
-                   !reader.ReadAt(reader.Size() - 2, 2, last, got_last) || got_first != 2 ||
-                   got_last != 2)) {
+    if (c >= 2 &&
+        (!reader.ReadAt(reader.Position(), 2, first, got_first) ||
+         !reader.ReadAt(reader.Size() - 2, 2, last, got_last) || got_first != 2 || got_last != 2)) {
       return kTruncated;
     }
     return CheckVocabularyEnds(c, std::string_view(first, 2), std::string_view(last, 2));
