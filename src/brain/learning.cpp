@@ -67,8 +67,7 @@ int32_t FirstCodeOfEntry(Brain& brain, Display& display, int32_t w, bool& settle
   const bool was_empty = brain.IsDictionaryEmpty();
   // A copy: the tokenizer may enter words and so move the Dictionary.
   LineRefusal refusal = LineRefusal::kNone;
-  const std::optional<CodeString> c =
-      TextToCodeString(brain, display, std::string(word), &refusal);
+  const std::optional<CodeString> c = TextToCodeString(brain, display, std::string(word), &refusal);
   // A word refused for a full Dictionary is tried (and shown) again next
   // time; one that the tokenizer makes too long stays so.
   if (!c) {

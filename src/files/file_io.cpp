@@ -344,8 +344,8 @@ bool FileReader::ReadOn(size_t count, char* destination, size_t& got) {
 bool FileReader::ReadAt(uint64_t offset, size_t count, char* destination, size_t& got) {
   got = 0;
   while (got < count) {
-    const ssize_t n = ::pread(::fileno(file_), destination + got, count - got,
-                              static_cast<off_t>(offset + got));
+    const ssize_t n =
+        ::pread(::fileno(file_), destination + got, count - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -397,7 +397,8 @@ bool SafeFileWriter::Open(const std::filesystem::path& target, int& error_number
   // user may give them (only root gives a file away); the mode comes last,
   // as a change of owner clears some of its bits.
   if (replacing && S_ISREG(old.st_mode)) {
-    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
     (void)::fchmod(fd_, old.st_mode & 07777);
   }
   buffer_.clear();
@@ -433,7 +434,8 @@ bool SafeFileWriter::CreateTemporary(const std::filesystem::path& folder, int& e
       Discard();
       return false;
     }
-    struct stat mine {}, named {};
+    struct stat mine {};
+    struct stat named {};
     if (::fstat(lock_fd_, &mine) == 0 && ::stat(temporary_.c_str(), &named) == 0 &&
         SameFile(mine, named)) {
       return true;
@@ -523,14 +525,16 @@ bool SafeFileWriter::KeepReplacedFile(int& error_number) {
   struct stat old {};
   if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return true;
   const std::filesystem::path second =
-      temporary_.parent_path() / TemporaryName(target_.filename().string(), random_, kReplacedSuffix);
+      temporary_.parent_path() /
+      TemporaryName(target_.filename().string(), random_, kReplacedSuffix);
   auto fail = [&](int error) {
     error_number = error;
     backup_failed_ = true;
     ::unlink(second.c_str());
     return false;
   };
-  if (::link(target_.c_str(), second.c_str()) != 0 && !CopyFile(target_, second, old, error_number)) {
+  if (::link(target_.c_str(), second.c_str()) != 0 &&
+      !CopyFile(target_, second, old, error_number)) {
     return fail(error_number);
   }
   if (::rename(second.c_str(), BackupPath().c_str()) != 0) return fail(errno);

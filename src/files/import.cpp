@@ -39,8 +39,8 @@ class LineReader {
   // A small file takes a piece of its own size, up to kImportPieceBytes.
   explicit LineReader(FileReader& file)
       : file_(file),
-        piece_(std::clamp<uint64_t>(file.Size() + 16, uint64_t{1} << 16, kImportPieceBytes),
-               '\0') {}
+        piece_(std::clamp<uint64_t>(file.Size() + 16, uint64_t{1} << 16, kImportPieceBytes), '\0') {
+  }
 
   // Bytes of the file taken so far, the ends of lines included.
   uint64_t Position() const { return position_; }
@@ -139,8 +139,7 @@ bool IsValidUtf8From(FileReader& file, uint64_t offset) {
 }  // namespace
 
 Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& path,
-                   const std::function<void(uint64_t, uint64_t)>& progress,
-                   size_t max_sentence) {
+                   const std::function<void(uint64_t, uint64_t)>& progress, size_t max_sentence) {
   display.SetStatus("Importazione ASCII...");
   FileReader file;
   int error_number = 0;
@@ -179,11 +178,11 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
   auto extend = [&](size_t count, std::string_view text) {
     if (skipping) return;
     if (buffer.size() + count + text.size() > max_sentence) {
-      ShowFailure(display, ImportError("la frase che inizia al byte " +
-                                       std::to_string(sentence_start) + " del file " +
-                                       QuotedName(path) + " supera " +
-                                       std::to_string(max_sentence) +
-                                       " caratteri: non \xE8 stata importata"));
+      ShowFailure(
+          display,
+          ImportError("la frase che inizia al byte " + std::to_string(sentence_start) +
+                      " del file " + QuotedName(path) + " supera " + std::to_string(max_sentence) +
+                      " caratteri: non \xE8 stata importata"));
       skipping = true;
       std::string().swap(buffer);
       return;
@@ -262,8 +261,10 @@ Status ImportAscii(Brain& brain, Display& display, const std::filesystem::path& 
       ++sentences;
       display.AppendDialogueLine(buffer, kImportColour);
     }
-    location.assign("LOC:").append(std::to_string(pos / 128 * 128)).append("/").append(
-        std::to_string(size));
+    location.assign("LOC:")
+        .append(std::to_string(pos / 128 * 128))
+        .append("/")
+        .append(std::to_string(size));
     display.SetStatus(location);
     // A long sentence gives its memory back.
     if (buffer.capacity() > kImportPieceBytes) {

@@ -41,11 +41,13 @@
 // exactly the starts of its sentences (each right after a mark, one per
 // sentence, from index 1) are made from it, and the status line says so
 // (kPointersRebuilt). A Vocabulary without sentences keeps the pointer 0 of a
-// reset brain or the pointer 3 that deleting its last sentence leaves. Bytes after the Vocabulary are ignored. Every size a file
-// announces is checked against what is left of it before anything is made
-// for it, the Vocabulary's length and its two ends before it is read, and its
-// codes piece by piece as it is read, so that a large damaged file is refused
-// at little cost.
+// reset brain or the pointer 3 that deleting its last sentence leaves. Bytes
+// after the Vocabulary are ignored.
+//
+// Every size a file announces is checked against what is left of it before
+// anything is made for it, the Vocabulary's length and its two ends before it
+// is read, and its codes piece by piece as it is read, so that a large
+// damaged file is refused at little cost.
 //
 // Saving writes a temporary file beside the target and renames it over the
 // target, so a failed save leaves the old file as it was. The file a save

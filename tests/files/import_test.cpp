@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include "headless_display.h"
+#include "brain/code_text.h"
 #include "files/temp_dir.h"
 #include "files/vocabulary_file.h"
-#include "brain/code_text.h"
+#include "headless_display.h"
 #include "reference/literal.h"
 
 using namespace boq;
@@ -168,7 +168,8 @@ TEST(ImportAscii, StopsAtTheFirstRefusalOfAFullDictionary) {
 // learns the sentences around it, and what it learned can be saved.
 TEST(ImportAscii, GoesOnAfterASentenceWithAWordTooLongForTheBrain) {
   TempDir dir;
-  WriteFile(dir / "in.txt", "Prima frase.\n" + std::string(40000, 'x') + " troppo.\nUltima frase.\n");
+  WriteFile(dir / "in.txt",
+            "Prima frase.\n" + std::string(40000, 'x') + " troppo.\nUltima frase.\n");
   HeadlessDisplay display;
   Brain brain;
   EXPECT_TRUE(Shown(display, ImportAscii(brain, display, dir / "in.txt")).ok());
@@ -240,8 +241,8 @@ TEST(ImportAscii, WhatFallsBetweenTwoPiecesIsReadAsInOnePiece) {
       Brain brain;
       literal::LiteralBrain literal_brain;
       ASSERT_TRUE(Shown(display, ImportAscii(brain, display, dir / "in.txt")).ok());
-      ASSERT_TRUE(Shown(literal_display, literal::ImportAscii(literal_brain, literal_display,
-                                                              dir / "in.txt"))
+      ASSERT_TRUE(Shown(literal_display,
+                        literal::ImportAscii(literal_brain, literal_display, dir / "in.txt"))
                       .ok());
       EXPECT_EQ(ImportedLines(display), ImportedLines(literal_display));
       EXPECT_EQ(brain.Vocabulary(), literal_brain.Vocabulary);

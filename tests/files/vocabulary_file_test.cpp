@@ -1,13 +1,13 @@
 #include "files/vocabulary_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <sys/time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +18,12 @@
 #include <optional>
 #include <random>
 
-#include "headless_display.h"
-#include "brain_snapshot.h"
-#include "files/temp_dir.h"
-#include "test_codes.h"
 #include "brain/code_text.h"
 #include "brain/learning.h"
+#include "brain_snapshot.h"
+#include "files/temp_dir.h"
+#include "headless_display.h"
+#include "test_codes.h"
 
 using namespace boq;
 
@@ -338,8 +338,8 @@ TEST(fSave, FailsWhenTheReplacedFileCannotBeKept) {
 TEST(fSave, WritesWhereASymbolicLinkPoints) {
   struct Case {
     const char* name;
-    std::string link_to;   // as the link holds it
-    std::string written;   // the file that must hold the brain, in the folder
+    std::string link_to;  // as the link holds it
+    std::string written;  // the file that must hold the brain, in the folder
     bool exists;
   };
   const Case cases[] = {
@@ -353,10 +353,10 @@ TEST(fSave, WritesWhereASymbolicLinkPoints) {
     TempDir dir;
     std::filesystem::create_directory(dir / "dati");
     if (c.exists) WriteFile(dir / "dati/vero.boq", "vecchio");
-    const std::string link_to =
-        c.link_to.empty() ? (dir / "dati/vero.boq").string() : c.link_to;
+    const std::string link_to = c.link_to.empty() ? (dir / "dati/vero.boq").string() : c.link_to;
     std::filesystem::create_symlink(link_to, dir / "v.boq");
-    if (c.link_to == "altro.boq") std::filesystem::create_symlink("dati/vero.boq", dir / "altro.boq");
+    if (c.link_to == "altro.boq")
+      std::filesystem::create_symlink("dati/vero.boq", dir / "altro.boq");
     HeadlessDisplay display;
     Brain brain = ExampleBrain();
     ASSERT_TRUE(Shown(display, fSave(brain, display, dir / "v.boq")).ok());
@@ -419,9 +419,9 @@ TEST(fSave, RemovesWhatKilledSavesLeftAndNothingElse) {
       ".v.boq~boq-Qq11ww22.bak",      // a replaced file on its way to v.boq.bak
   };
   const std::vector<std::string> kept = {
-      "v.boq.tmp",        ".v.boq.tmp123-0",          "note~boq-12345678.tmp",
-      ".x~boq-1234567.tmp", ".x~boq-123456789.tmp", ".x~boq-1234_678.tmp",
-      ".x~boq-12345678.txt", ".~boq-12345678.tmp",  ".x-boq-12345678.tmp",
+      "v.boq.tmp",           ".v.boq.tmp123-0",      "note~boq-12345678.tmp",
+      ".x~boq-1234567.tmp",  ".x~boq-123456789.tmp", ".x~boq-1234_678.tmp",
+      ".x~boq-12345678.txt", ".~boq-12345678.tmp",   ".x-boq-12345678.tmp",
   };
   for (const auto& name : leftovers) WriteFile(dir / name, "BOQv5.08 a meta");
   for (const auto& name : kept) WriteFile(dir / name, "mio");
@@ -473,7 +473,8 @@ TEST(fSave, NothingAKilledSaveLeftOutlivesTheNextSave) {
   for (int i = 0; i < 30000; ++i) big.AppendSentence(long_sentence + Codes({i % 2 + 1}));
   auto leftovers = [&] {
     int count = 0;
-    for (const auto& name : FolderEntries(dir.path())) count += name.find("~boq-") != std::string::npos;
+    for (const auto& name : FolderEntries(dir.path()))
+      count += name.find("~boq-") != std::string::npos;
     return count;
   };
   // Killed at random moments until one save was killed while it wrote; the

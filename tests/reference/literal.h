@@ -107,8 +107,7 @@ void MoveLastWordOver(LiteralBrain& brain, int32_t w);
 
 // Text.
 std::optional<CodeString> TextToCodeString(LiteralBrain& brain, Display& display,
-                                           std::string_view text,
-                                           LineRefusal* refusal = nullptr);
+                                           std::string_view text, LineRefusal* refusal = nullptr);
 int32_t AddWord(LiteralBrain& brain, std::string_view word);
 std::string CodeStringToText(const LiteralBrain& brain, const CodeString& c);
 std::string SentenceText(const LiteralBrain& brain, Display& display, int16_t i);
@@ -116,8 +115,8 @@ void BuildSwapTable(LiteralBrain& brain);
 std::string SwapWord(const LiteralBrain& brain, const std::string& word);
 
 // Learning and forgetting.
-std::optional<CodeString> TokenizeLine(LiteralBrain& brain, Display& display,
-                                       std::string_view text, LineRefusal* refusal = nullptr);
+std::optional<CodeString> TokenizeLine(LiteralBrain& brain, Display& display, std::string_view text,
+                                       LineRefusal* refusal = nullptr);
 bool LearnLine(LiteralBrain& brain, Display& display, std::string_view text,
                LineRefusal* refusal = nullptr);
 bool IsPresentSentence(const LiteralBrain& brain, const CodeString& c);

@@ -100,8 +100,7 @@ int32_t literal::AddWord(LiteralBrain& brain, std::string_view word) {
 }
 
 std::optional<CodeString> literal::TextToCodeString(LiteralBrain& brain, Display& display,
-                                                    std::string_view text,
-                                                    LineRefusal* refusal) {
+                                                    std::string_view text, LineRefusal* refusal) {
   if (refusal) *refusal = LineRefusal::kNone;
   const std::vector<WordStep> steps = Scan(Prepare(text));
   for (const WordStep& step : steps) {

@@ -81,8 +81,8 @@ TEST(ReplaceAll, GivesWhatTheRepeatedSearchFromTheStartGives) {
     if (!PlainReplaceAll(expected, find, replacement, 300)) continue;
     std::string actual = text;
     ReplaceAll(actual, find, replacement);
-    ASSERT_EQ(actual, expected) << "text \"" << text << "\" find \"" << find
-                                << "\" replacement \"" << replacement << "\"";
+    ASSERT_EQ(actual, expected) << "text \"" << text << "\" find \"" << find << "\" replacement \""
+                                << replacement << "\"";
     ++compared;
   }
   EXPECT_GT(compared, 50000);
@@ -102,7 +102,7 @@ TEST(ReplaceMarked, GivesWhatTheTwoPlainPassesGive) {
     }
     std::string actual = text;
     ReplaceMarked(actual, find, replacement);
-    ASSERT_EQ(actual, expected) << "text \"" << text << "\" find \"" << find
-                                << "\" replacement \"" << replacement << "\"";
+    ASSERT_EQ(actual, expected) << "text \"" << text << "\" find \"" << find << "\" replacement \""
+                                << replacement << "\"";
   }
 }
