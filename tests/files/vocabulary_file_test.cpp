@@ -1012,8 +1012,14 @@ TEST(fLoad, LargeDamagedVocabularyIsRefusedBeforeItIsRead) {
     ASSERT_EQ(display.messages.size(), 1u);
     EXPECT_NE(display.messages[0].text.find(c.problem), std::string::npos)
         << display.messages[0].text;
-    // The peak of the whole process, in KiB: a read of the Vocabulary would add 2 GiB.
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
+    // The peak of the whole process, in KiB: a read of the Vocabulary would add
+    // 2 GiB. AddressSanitizer keeps a shadow byte for every eight it hands
+    // out, and writes it for the room a load asks for.
+    long bound = 256 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    bound += static_cast<long>(kLength / 8 / 1024);
+#endif
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, bound);
   }
 }
 
