@@ -336,10 +336,10 @@ class ProgressBar {
  public:
   ProgressBar(std::string label, bool enabled) : label_(std::move(label)), enabled_(enabled) {}
 
-  void Update(uint32_t done, uint32_t total) {
+  void Update(uint64_t done, uint64_t total) {
     if (!enabled_) return;
     const int percent =
-        total == 0 ? 100 : static_cast<int>(std::min<uint32_t>(done, total) * 100 / total);
+        total == 0 ? 100 : static_cast<int>(std::min<uint64_t>(done, total) * 100 / total);
     if (percent == percent_) return;
     percent_ = percent;
     constexpr int kWidth = 30;
@@ -521,7 +521,7 @@ int RunImport(const Call& call) {
     display.SetProgressBar(&bar);
     const Status imported =
         ImportAscii(brain, display, text_path,
-                    [&bar](uint32_t done, uint32_t total) { bar.Update(done, total); });
+                    [&bar](uint64_t done, uint64_t total) { bar.Update(done, total); });
     if (imported.ok()) bar.Update(1, 1);
     bar.Finish();
     display.SetProgressBar(nullptr);
