@@ -162,6 +162,7 @@ void Brain::AppendSentence(const CodeString& c) {
   if (!reset_state) tables_.SentencePointers.PushBack(0);
   tables_.SentencePointers[tables_.SentencePointers.High()] = p;
   const size_t old_size = tables_.Vocabulary.size();
+  tables_.Vocabulary.reserve(old_size + c.size() + kSentenceMark.size());
   tables_.Vocabulary += c;
   tables_.Vocabulary += kSentenceMark;
   index_.Appended(tables_.Vocabulary, old_size);
@@ -202,9 +203,9 @@ void ResetBrain(Brain& brain, Display& display) {
   BuildSwapTable(brain);
 }
 
-void RecordHistory(BoundedArray<CodeString>& list, const CodeString& c) {
+void RecordHistory(BoundedArray<CodeString>& list, CodeString c) {
   for (int32_t i = list.Low(); i < list.High(); ++i) list[i] = std::move(list[i + 1]);
-  list[list.High()] = c;
+  list[list.High()] = std::move(c);
 }
 
 void RebuildPointers(Brain& brain, Display& display, int16_t first) {

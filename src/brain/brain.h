@@ -51,13 +51,8 @@ class Brain {
   bool IsDictionaryEmpty() const;
   // Lowest index whose Word equals word exactly, or nothing.
   bool FindWord(std::string_view word, int32_t& index) const;
-  // For many lookups in a row: StartFindWord for each word first, so that
-  // the memory they need is on its way, then FindWord with what it returned.
-  uint32_t StartFindWord(std::string_view word) const {
-    const uint32_t hash = WordIndex::Hash(word);
-    word_index_.Prefetch(hash);
-    return hash;
-  }
+  // The same with word's hash, for a word that is looked up and then entered.
+  static uint32_t WordHash(std::string_view word) { return WordIndex::Hash(word); }
   bool FindWord(std::string_view word, uint32_t hash, int32_t& index) const;
   // A loaded file may hold a word in more than one entry.
   bool HasRepeatedWords() const { return has_repeated_words_; }
@@ -67,7 +62,7 @@ class Brain {
     const uint32_t hash = WordIndex::Hash(word);
     return AppendWord(std::move(word), hash);
   }
-  // The same with the word's hash (StartFindWord) already known.
+  // The same with the word's hash (WordHash) already known.
   int32_t AppendWord(std::string word, uint32_t hash);
   // Room for count Dictionary entries in all, before many words are entered.
   void ReserveWords(size_t count);
@@ -161,7 +156,7 @@ class Brain {
 
 void ResetBrain(Brain& brain, Display& display);
 // Shifts list one place down and puts c in its highest entry.
-void RecordHistory(BoundedArray<CodeString>& list, const CodeString& c);
+void RecordHistory(BoundedArray<CodeString>& list, CodeString c);
 void RebuildPointers(Brain& brain, Display& display, int16_t first);
 int32_t SentenceCount(const Brain& brain);
 CodeString tkGetSentence(const Brain& brain, Display& display, int16_t i);

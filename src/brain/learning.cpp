@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "brain/code_text.h"
 #include "brain/display.h"
@@ -19,6 +20,11 @@
 namespace boq {
 
 namespace {
+
+// The words of a new sentence that its status line shows: no real sentence
+// has more, and one of millions would cost the display as much memory as the
+// sentence itself. A longer one is cut short with "…".
+constexpr size_t kShownCodes = 10000;
 
 void ShowVocabularyFull(Display& display) {
   display.ShowMessage(kVocabularyFull, kAppTitle, MessageIcon::kExclamation, MessageButtons::kOk);
@@ -127,15 +133,6 @@ void RaiseWeight(Brain& brain, Display& display, WordCode w) {
 
 }  // namespace
 
-DictionaryTop TopOf(const Brain& brain) {
-  return {brain.Dictionary().High(), brain.IsDictionaryEmpty()};
-}
-
-void TakeBackWordsSince(Brain& brain, DictionaryTop top) {
-  while (brain.Dictionary().High() > top.high) brain.MoveLastWordOver(brain.Dictionary().High());
-  if (top.empty && !brain.IsDictionaryEmpty()) brain.MoveLastWordOver(top.high);
-}
-
 std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text,
                                        LineRefusal* refusal) {
   const DictionaryTop top = TopOf(brain);
@@ -151,11 +148,11 @@ std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::stri
 }
 
 bool LearnLine(Brain& brain, Display& display, std::string_view text, LineRefusal* refusal) {
-  const std::optional<CodeString> c = TokenizeLine(brain, display, text, refusal);
+  std::optional<CodeString> c = TokenizeLine(brain, display, text, refusal);
   if (!c) return false;
   AddSentence(brain, display, *c);
   // Recorded whatever AddSentence did: a known line and the empty line too.
-  RecordHistory(brain.History(1), *c);
+  RecordHistory(brain.History(1), std::move(*c));
   return true;
 }
 
@@ -186,7 +183,8 @@ bool AddSentence(Brain& brain, Display& display, const CodeString& c) {
     return true;
   }
   std::string status = "Adding:\"";
-  AppendCodeStringText(brain, c, status);
+  AppendCodeStringText(brain, std::string_view(c).substr(0, 2 * kShownCodes), status);
+  if (c.size() > 2 * kShownCodes) status += "\x85";
   status += '"';
   display.SetStatus(status);
   // After the last sentence was deleted the pointers keep their old first

@@ -23,15 +23,6 @@ inline constexpr const char* kVocabularyFull = "Vocabolario pieno!";
 // when given, is told why.
 std::optional<CodeString> TokenizeLine(Brain& brain, Display& display, std::string_view text,
                                        LineRefusal* refusal = nullptr);
-// The top of the Dictionary as it stands, so that the words a line enters
-// after it can be taken back: they are the top entries, and no sentence uses
-// them yet.
-struct DictionaryTop {
-  int32_t high;
-  bool empty;
-};
-DictionaryTop TopOf(const Brain& brain);
-void TakeBackWordsSince(Brain& brain, DictionaryTop top);
 // Tokenizes text, adds it as a sentence and records it in the second History
 // list. Returns false when the line was refused as TokenizeLine says: then
 // nothing of the brain changed.

@@ -27,6 +27,16 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
 // Index of word's entry, entering it at the top first if it is new.
 int32_t AddWord(Brain& brain, std::string_view word);
 
+// The top of the Dictionary as it stands, so that the words a line enters
+// after it can be taken back: they are the top entries, and no sentence uses
+// them yet.
+struct DictionaryTop {
+  int32_t high;
+  bool empty;
+};
+DictionaryTop TopOf(const Brain& brain);
+void TakeBackWordsSince(Brain& brain, DictionaryTop top);
+
 inline constexpr const char* kDictionaryFull = "Dizionario pieno!";
 inline constexpr const char* kWordTooLong = "Parola troppo lunga!";
 

@@ -45,7 +45,8 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
     next[slot] = static_cast<uint32_t>(total);
     total += region.size;
   }
-  arena_.clear();
+  // The old arena goes first, so that the two are never held at once.
+  arena_ = Arena();
   arena_.resize(total);
   dead_ = 0;
   stored_ = total;
@@ -126,6 +127,13 @@ void VocabularyIndex::CountOddWindows(std::string_view text) {
 }
 
 void VocabularyIndex::Appended(std::string_view vocabulary, size_t old_size) {
+  // Text longer than all the lists hold is indexed afresh, each list then
+  // exactly as long as it is: growing the lists one by one would hold up to
+  // four times their room for a while.
+  if ((vocabulary.size() - old_size) / 2 > stored_) {
+    Rebuild(vocabulary);
+    return;
+  }
   // A last odd character of the old text starts the first new code.
   for (size_t p = old_size & ~size_t{1}; p + 1 < vocabulary.size(); p += 2) {
     PushBack(KeyAt(vocabulary, p), static_cast<uint32_t>(p));

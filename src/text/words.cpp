@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "text/cp1252.h"
 #include "text/replace.h"
@@ -81,77 +80,84 @@ void LineWords::Prepare(std::string_view text) {
   if (apostrophe) ReplaceMarked(s, "po'", "po' ");
 }
 
-void LineWords::Scan() {
-  const std::string& s = prepared_;
-  std::vector<Step>& steps = steps_;
-  steps.clear();
-  // Which kinds of bracket, and whether a quote, are open at this point. A
-  // closing bracket closes every open one of its kind, so a flag per kind is
-  // all the scan needs, however many are open.
-  bool round = false, square = false, curly = false, quote = false;
-  auto any_open = [&] { return round || square || curly || quote; };
-  // No character adds more than two to the arena.
-  if (arena_size_ < 2 * s.size()) {
-    arena_size_ = 2 * s.size();
-    arena_ = std::make_unique_for_overwrite<char[]>(arena_size_);
+void LineWords::Start(std::string_view text) {
+  Prepare(text);
+  position_ = 0;
+  word_.clear();
+  word_given_ = false;
+  pending_mark_ = 0;
+  round_ = square_ = curly_ = quote_ = false;
+}
+
+bool LineWords::Next(Word& word) {
+  if (word_given_) {
+    word_.clear();
+    word_given_ = false;
   }
-  char* const arena = arena_.get();
-  // The word being built is arena[token, end).
-  uint32_t token = 0;
-  uint32_t end = 0;
-  auto emit = [&] {
-    if (end > token) steps.push_back({token, end - token, true});
+  if (pending_mark_ != 0) {
+    // The mark is a word of its own, and also starts the next one.
+    word_.assign(1, pending_mark_);
+    pending_mark_ = 0;
+    word = {word_, false};
+    return true;
+  }
+  auto give = [&](bool emit) {
+    word = {word_, emit};
+    word_given_ = emit;
+    return true;
   };
-  const char* const text = s.data();
-  const size_t n = s.size();
-  for (size_t i = 0; i < n; ++i) {
-    while (ClassOf(text[i]) == CharClass::kWord) {
-      arena[end++] = text[i++];
-      if (i == n) return;
-    }
-    const char c = text[i];
+  const std::string_view text = prepared_;
+  while (position_ < text.size()) {
+    // A run of plain characters goes into the word at once. A word that
+    // nothing ends is not a word; the prepared line ends in a space.
+    const size_t run = position_;
+    while (position_ < text.size() && ClassOf(text[position_]) == CharClass::kWord) ++position_;
+    if (position_ == text.size()) return false;
+    word_.append(text.substr(run, position_ - run));
+    const char c = text[position_++];
+    const bool open = round_ || square_ || curly_ || quote_;
     switch (ClassOf(c)) {
       case CharClass::kWord:
         break;
       case CharClass::kPunctuation:
-        if (!any_open()) {
-          // The mark is a word of its own, and also starts the next one.
-          emit();
-          token = end;
-          arena[end++] = c;
-          steps.push_back({token, 1, false});
-        } else {
-          arena[end++] = c;
-          arena[end++] = ' ';
+        if (!open) {
+          if (word_.empty()) {
+            word_ += c;
+            return give(false);
+          }
+          pending_mark_ = c;
+          return give(true);
         }
+        word_ += c;
+        word_ += ' ';
         break;
       case CharClass::kQuote:
-        quote = !quote;
-        arena[end++] = c;
+        quote_ = !quote_;
+        word_ += c;
         break;
       case CharClass::kOpening:
-        (c == '(' ? round : c == '[' ? square : curly) = true;
-        arena[end++] = c;
+        (c == '(' ? round_ : c == '[' ? square_ : curly_) = true;
+        word_ += c;
         break;
       case CharClass::kClosing:
-        (c == ')' ? round : c == ']' ? square : curly) = false;
-        arena[end++] = c;
+        (c == ')' ? round_ : c == ']' ? square_ : curly_) = false;
+        word_ += c;
         break;
       case CharClass::kSpace:
-        if (any_open() && i != n - 1) {
-          arena[end++] = c;
-        } else {
-          emit();
-          token = end;
+        if (open && position_ != text.size()) {
+          word_ += c;
+        } else if (!word_.empty()) {
+          return give(true);
         }
         break;
     }
   }
+  return false;
 }
 
-void LineWords::Split(std::string_view text) {
-  Prepare(text);
-  Scan();
+void LineWords::Release() {
+  std::string().swap(prepared_);
+  std::string().swap(word_);
 }
 
 bool IsWordCharacter(char c) { return ClassOf(c) == CharClass::kWord; }

@@ -76,6 +76,20 @@ TEST(LearnLine, EmptyLineIsRecordedButNotAdded) {
 
 // A word longer than a vocabulary file can hold would make the brain
 // unsaveable: the whole line is refused, whatever makes the word so long.
+TEST(LearnLine, StatusShowsTheFirstTenThousandWordsOfASentence) {
+  for (const int words : {10000, 10001}) {
+    SCOPED_TRACE(words);
+    HeadlessDisplay display;
+    Brain brain = ResetOne(display);
+    std::string line, shown = "Adding:\"";
+    for (int i = 0; i < words; ++i) line += "a ";
+    for (int i = 0; i < 10000; ++i) shown += " a";
+    shown += words > 10000 ? "\x85\"" : "\"";
+    ASSERT_TRUE(LearnLine(brain, display, line));
+    EXPECT_EQ(display.GetStatus(), shown);
+  }
+}
+
 TEST(LearnLine, LineWithAWordTooLongForAFileIsRefusedWhole) {
   struct Case {
     const char* name;
@@ -87,6 +101,7 @@ TEST(LearnLine, LineWithAWordTooLongForAFileIsRefusedWhole) {
                                 std::string(kMaxWordLength / 2, 'c') + ")"},
       {"punctuation inside brackets", "(" + std::string(kMaxWordLength / 2 + 1, ',') + ")"},
       {"apostrophes", "ciao l" + std::string(100000, '\'') + "altro"},
+      {"after new words, which go again", "nuove parole " + std::string(kMaxWordLength + 1, 'd')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
