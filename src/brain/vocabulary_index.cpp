@@ -127,10 +127,11 @@ void VocabularyIndex::CountOddWindows(std::string_view text) {
 }
 
 void VocabularyIndex::Appended(std::string_view vocabulary, size_t old_size) {
-  // Text longer than all the lists hold is indexed afresh, each list then
-  // exactly as long as it is: growing the lists one by one would hold up to
-  // four times their room for a while.
-  if ((vocabulary.size() - old_size) / 2 > stored_) {
+  // A long text, longer than all the lists hold, is indexed afresh, each
+  // list then exactly as long as it is: growing the lists one by one would
+  // hold up to four times their room for a while.
+  const size_t codes = (vocabulary.size() - old_size) / 2;
+  if (codes > kLongAppend && codes > stored_) {
     Rebuild(vocabulary);
     return;
   }

@@ -137,6 +137,8 @@ class VocabularyIndex {
     uint32_t capacity = 0;
   };
   static constexpr uint32_t kMinCapacity = 4;
+  // Codes appended at once past which the index may be made afresh.
+  static constexpr size_t kLongAppend = size_t{1} << 16;
 
   // The SentenceMark has slot 0 and code c slot c + 1, so that a brain of n
   // words needs only n + 1 regions; the regions grow with the highest code seen.

@@ -253,3 +253,28 @@ TEST(VocabularyIndex, CopiesAndMovedFromIndexesStayUsable) {
   index.Rebuild(v);
   ExpectListsAndWindowsMatchText(index, v);
 }
+
+// A text longer than the lists hold is indexed afresh; the index then goes
+// on following changes, also after odd windows had been counted.
+TEST(VocabularyIndex, ALongAppendIsIndexedAfreshAndFollowsChangesAfter) {
+  std::mt19937 rng(7);
+  std::string v = RandomVocabulary(rng);
+  VocabularyIndex index;
+  index.Rebuild(v);
+  index.Erasing(v, 2, 2);
+  v.erase(2, 2);
+
+  const size_t old_size = v.size();
+  v += RandomCodes(rng, 70000, false);
+  v += kSentenceMark;
+  index.Appended(v, old_size);
+  ExpectListsAndWindowsMatchText(index, v);
+
+  index.Erasing(v, 4, 6);
+  v.erase(4, 6);
+  const size_t short_append = v.size();
+  v += RandomCodes(rng, 3, false);
+  index.Appended(v, short_append);
+  ExpectListsAndWindowsMatchText(index, v);
+  ExpectIndexAnswersLikeScans(index, v, rng);
+}
