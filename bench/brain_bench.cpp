@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "brain/chat.h"
-#include "headless_display.h"
+#include "brain/display.h"
 #include "brain/learning.h"
 #include "files/import.h"
 #include "files/vocabulary_file.h"
@@ -39,36 +39,6 @@ using namespace boq;
 namespace {
 
 namespace fs = std::filesystem;
-
-// A display that keeps nothing: the benchmarks measure the brain, not a log.
-class NullDisplay : public Display {
- public:
-  void SetStatus(const std::string& text) override { status_ = text; }
-  std::string GetStatus() const override { return status_; }
-  void ShowPanelText(const std::string&) override {}
-  void ShowPanelTime() override {}
-  MessageResult ShowMessage(const std::string&, const std::string&, MessageIcon,
-                            MessageButtons buttons) override {
-    return buttons == MessageButtons::kAbortRetryIgnore ? MessageResult::kIgnore
-                                                        : MessageResult::kOk;
-  }
-  std::string InputBox(const std::string&, const std::string&, const std::string&) override {
-    return "";
-  }
-  void Beep() override {}
-  void ProcessEvents() override {}
-  void AppendDialogueLine(const std::string&, Colour) override {}
-  void MarkWord(const std::string&) override {}
-  void StartPerCent() override {}
-  void SetPerCent(float) override {}
-  void StopPerCent() override {}
-
- protected:
-  void ShowBusyPointer(bool) override {}
-
- private:
-  std::string status_ = "Stato";
-};
 
 fs::path CorpusPath() {
   const char* path = std::getenv("BOQ_BENCH_CORPUS");
@@ -123,7 +93,7 @@ fs::path WriteSentences(size_t count) {
 }
 
 Brain BuildBrain(const std::string& name) {
-  NullDisplay display;
+  QuietDisplay display;
   Brain brain;
   ResetBrain(brain, display);
   const auto& sentences = CorpusSentences();
@@ -205,7 +175,7 @@ void RunTurns(benchmark::State& state, const B& original, Turn turn) {
   for (auto _ : state) {
     state.PauseTiming();
     B brain = original;
-    NullDisplay display;
+    QuietDisplay display;
     state.ResumeTiming();
     for (int i = 0; i < kTurns; ++i) {
       const auto start = std::chrono::steady_clock::now();
@@ -266,7 +236,7 @@ template <typename B = Brain, typename Work>
 void OnFreshBrains(benchmark::State& state, bool reset, Work work) {
   for (auto _ : state) {
     state.PauseTiming();
-    NullDisplay display;
+    QuietDisplay display;
     auto brain = std::make_unique<B>();
     if (reset) ResetBrain(*brain, display);
     state.ResumeTiming();
@@ -364,7 +334,7 @@ void BM_Save(benchmark::State& state) {
   const fs::path path = TempDir() / "full.boq";
   // The compaction runs in every save; after the first it finds nothing to drop.
   Brain brain = CachedBrain("full");
-  NullDisplay display;
+  QuietDisplay display;
   for (auto _ : state) fSave(brain, display, path);
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
 }
@@ -375,7 +345,7 @@ fs::path FullBrainFile() {
   static const fs::path path = [] {
     const fs::path saved = TempDir() / "full_saved.boq";
     Brain brain = CachedBrain("full");
-    NullDisplay display;
+    QuietDisplay display;
     fSave(brain, display, saved);
     return saved;
   }();
@@ -407,7 +377,7 @@ BENCHMARK(BM_FileCopy)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchm
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--write-brain") {
     Brain brain = CachedBrain(argv[2]);
-    NullDisplay display;
+    QuietDisplay display;
     return fSave(brain, display, argv[3]).ok() ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);

@@ -85,6 +85,37 @@ class Display {
 // Ignore, as its buttons allow. Hosts that cannot ask answer this way.
 MessageResult DefaultAnswer(MessageButtons buttons);
 
+// A display for work out of the user's sight (a recovery copy, a benchmark):
+// it shows nothing, keeps the last status text and answers every box as
+// closed without a choice.
+class QuietDisplay : public Display {
+ public:
+  void SetStatus(const std::string& text) override { status_ = text; }
+  std::string GetStatus() const override { return status_; }
+  void ShowPanelText(const std::string&) override {}
+  void ShowPanelTime() override {}
+  MessageResult ShowMessage(const std::string&, const std::string&, MessageIcon,
+                            MessageButtons buttons) override {
+    return DefaultAnswer(buttons);
+  }
+  std::string InputBox(const std::string&, const std::string&, const std::string&) override {
+    return {};
+  }
+  void Beep() override {}
+  void ProcessEvents() override {}
+  void AppendDialogueLine(const std::string&, Colour) override {}
+  void MarkWord(const std::string&) override {}
+  void StartPerCent() override {}
+  void SetPerCent(float) override {}
+  void StopPerCent() override {}
+
+ protected:
+  void ShowBusyPointer(bool) override {}
+
+ private:
+  std::string status_ = "Stato";
+};
+
 // Shows a failed Status to the user, in a box titled "BOQ" (with the error
 // icon for Status::kError, none for kNotice); nothing for one that succeeded
 // or whose refusal the brain has shown already.

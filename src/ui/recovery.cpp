@@ -25,32 +25,6 @@ namespace {
 // A timed copy that finds the window busy tries again this much later.
 constexpr int kBusyRetryMilliseconds = 1000;
 
-// The copy is written behind the user's back: no status texts, no progress.
-class QuietDisplay : public Display {
- public:
-  void SetStatus(const std::string&) override {}
-  std::string GetStatus() const override { return {}; }
-  void ShowPanelText(const std::string&) override {}
-  void ShowPanelTime() override {}
-  MessageResult ShowMessage(const std::string&, const std::string&, MessageIcon,
-                            MessageButtons buttons) override {
-    return DefaultAnswer(buttons);
-  }
-  std::string InputBox(const std::string&, const std::string&, const std::string&) override {
-    return {};
-  }
-  void Beep() override {}
-  void ProcessEvents() override {}
-  void AppendDialogueLine(const std::string&, Colour) override {}
-  void MarkWord(const std::string&) override {}
-  void StartPerCent() override {}
-  void SetPerCent(float) override {}
-  void StopPerCent() override {}
-
- protected:
-  void ShowBusyPointer(bool) override {}
-};
-
 }  // namespace
 
 RecoveryCopy::RecoveryCopy(const Brain& brain, Display& display, std::function<bool()> busy,
