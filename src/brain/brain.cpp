@@ -109,9 +109,10 @@ int32_t Brain::AppendWord(std::string word, uint32_t hash) {
     cache_.AppendedLast();
   }
   const int32_t high = tables_.Dictionary.High();
-  // The caller has looked the word up; an empty word is never indexed.
+  // The caller has looked the word up; an empty word is never indexed, and
+  // a Dictionary that repeats a word is searched without the index.
   tables_.Dictionary[high].Word = std::move(word);
-  if (!tables_.Dictionary[high].Word.empty()) {
+  if (!tables_.Dictionary[high].Word.empty() && !has_repeated_words_) {
     word_index_.InsertUnlessPresent(tables_.Dictionary, high, hash);
   }
   RefreshTopWeight(high);
@@ -122,7 +123,7 @@ void Brain::ReserveWords(size_t count) {
   tables_.Dictionary.Reserve(count);
   top_weights_.reserve(count);
   cache_.Reserve(count);
-  word_index_.Reserve(tables_.Dictionary, count);
+  if (!has_repeated_words_) word_index_.Reserve(tables_.Dictionary, count);
 }
 
 void Brain::MoveLastWordOver(int32_t w) {

@@ -114,3 +114,30 @@ TEST(RandomDraws, FollowsTheFixedGenerator) {
   draws.Inject({0.25f});
   EXPECT_EQ(draws.Next(), 0.25f);
 }
+
+// A loaded Dictionary that repeats a word is searched by a scan. Words taken
+// back from its top, then room made for many more, must not leave the word
+// index naming entries that are gone.
+TEST(FindWord, ALoadedDictionaryThatRepeatsAWordFollowsWordsTakenBackAndEntered) {
+  Brain brain;
+  BoundedArray<DictEntry> dictionary(1, 4);
+  dictionary[1] = {"a", 1};
+  dictionary[2] = {"b", 1};
+  dictionary[3] = {"a", 1};
+  dictionary[4] = {"c", 1};
+  brain.ReplaceTables(dictionary, BoundedArray<int32_t>(1, 1), std::string(kSentenceMark));
+  ASSERT_TRUE(brain.HasRepeatedWords());
+
+  brain.MoveLastWordOver(4);
+  EXPECT_EQ(brain.AppendWord("d"), 4);
+  brain.MoveLastWordOver(4);
+  brain.ReserveWords(20000);
+  EXPECT_EQ(brain.AppendWord("e"), 4);
+  int32_t index = 0;
+  EXPECT_FALSE(brain.FindWord("c", index));
+  EXPECT_FALSE(brain.FindWord("d", index));
+  ASSERT_TRUE(brain.FindWord("e", index));
+  EXPECT_EQ(index, 4);
+  ASSERT_TRUE(brain.FindWord("a", index));
+  EXPECT_EQ(index, 1);
+}
