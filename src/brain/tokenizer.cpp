@@ -41,8 +41,8 @@ std::optional<CodeString> TextToCodeString(Brain& brain, Display& display, std::
   // New words enter as they come, as the brain meets them; a line that is
   // refused takes them back, so that nothing of it stays.
   LineRefusal why = LineRefusal::kNone;
-  // Room for a code per two characters: lines have fewer as a rule, so that
-  // the codes of a long line are not copied as they grow.
+  // Room for a code per two characters, more than a line has as a rule: the
+  // codes of a long line are then not copied as they grow.
   CodeString result;
   result.reserve(text.size());
   LineWords::Word word;

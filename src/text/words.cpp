@@ -109,7 +109,8 @@ bool LineWords::Next(Word& word) {
   const std::string_view text = prepared_;
   while (position_ < text.size()) {
     // A run of plain characters goes into the word at once. A word that
-    // nothing ends is not a word; the prepared line ends in a space.
+    // nothing ends is left out: the prepared line ends in a space, unless its
+    // last word ends in an apostrophe.
     const size_t run = position_;
     while (position_ < text.size() && ClassOf(text[position_]) == CharClass::kWord) ++position_;
     if (position_ == text.size()) return false;

@@ -149,7 +149,7 @@ TEST(TextToCodeString, SameCodesAndWordsAsTheLiteralScan) {
     const size_t length = rng() % 24;
     for (size_t k = 0; k < length; ++k) text += alphabet[rng() % alphabet.size()];
     if (rng() % 4 == 0) text.insert(rng() % (text.size() + 1), "po'");
-    // Long runs of letters, which the scan copies in blocks of sixteen.
+    // Long runs of letters, which the scan takes into a word at once.
     if (rng() % 2 == 0) {
       const std::string letters("aZq\0\xE0\xC8", 6);
       std::string run(8 + rng() % 34, 'a');
