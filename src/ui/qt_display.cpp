@@ -362,7 +362,9 @@ void QtDisplay::ProcessEvents() {
 }
 
 void QtDisplay::AppendDialogueLine(const std::string& text, Colour colour) {
-  pending_lines_.push_back({ToQString(text), colour});
+  QString line = ToQString(std::string_view(text).substr(0, kLongestDialogueLine));
+  if (text.size() > kLongestDialogueLine) line += QChar(0x2026);
+  pending_lines_.push_back({std::move(line), colour});
   // Long work (an import) adds its lines together when the window is next
   // brought up to date: one edit of many lines costs a fraction of as many
   // edits of one.

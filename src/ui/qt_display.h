@@ -140,6 +140,10 @@ class QtDisplay : public Display {
   QElapsedTimer events_run_;
   // Long work updates the window at most this often.
   static constexpr qint64 kRefreshMilliseconds = 20;
+  // The characters a dialogue line shows. An import can learn a sentence of
+  // millions of words, and laying out such a line would take the dialogue
+  // minutes and gigabytes: it shows its beginning and "…".
+  static constexpr size_t kLongestDialogueLine = 100000;
   // The options dialog's width (6150 twips at 96 dots per inch).
   static constexpr int kInputBoxWidth = 410;
 };

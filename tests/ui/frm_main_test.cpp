@@ -233,6 +233,7 @@ class FrmMainTest : public QObject {
   void MarkWordColoursWholeWords_data();
   void MarkWordColoursWholeWords();
   void NewResetsTheBrainAndKeepsTheDialogue();
+  void AVeryLongLineShowsItsBeginning();
   void SaveWritesTheCurrentFile();
   void SaveWithoutCurrentFileAsksForOne();
   void SaveAsLeavesTheCurrentFile();
@@ -480,6 +481,21 @@ void FrmMainTest::MarkWordColoursWholeWords() {
     QCOMPARE(colours[i], red[i] == 'r' ? kKeywordColour : kUserNewColour);
   }
   QCOMPARE(Dialogue(window)->toPlainText(), ToQString(line.toStdString()) + QLatin1Char('\n'));
+}
+
+void FrmMainTest::AVeryLongLineShowsItsBeginning() {
+  Brain brain;
+  ScriptedMain window(brain);
+  const std::string words = "parola altra cosa ";
+  std::string whole;
+  while (whole.size() <= 100000) whole += words;
+  window.AppendDialogueLine(whole.substr(0, 100000), kImportColour);
+  window.AppendDialogueLine(whole, kImportColour);
+
+  const std::vector<std::string> lines = DialogueLines(window);
+  QCOMPARE(lines.size(), size_t{2});
+  QCOMPARE(lines[0], whole.substr(0, 100000));
+  QCOMPARE(lines[1], whole.substr(0, 100000) + "\x85");
 }
 
 void FrmMainTest::NewResetsTheBrainAndKeepsTheDialogue() {
