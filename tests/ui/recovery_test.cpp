@@ -27,36 +27,11 @@
 #include "ui/frm_main.h"
 #include "ui/qt_text.h"
 #include "ui/recovery.h"
+#include "scripted_main.h"
 
 using namespace boq;
 
 namespace {
-
-// The main window with its questions answered by the script. With no answer
-// queued, a box takes OK, No, Cancel or Ignore and a file dialog is cancelled.
-class ScriptedMain : public frmMain {
- public:
-  explicit ScriptedMain(Brain& brain) : frmMain(brain) {}
-
-  MessageResult ShowMessage(const std::string& text, const std::string&, MessageIcon,
-                            MessageButtons buttons) override {
-    boxes.push_back(text);
-    if (answers.empty()) return DefaultAnswer(buttons);
-    const MessageResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-
-  std::deque<MessageResult> answers;
-  std::vector<std::string> boxes;
-  int files_asked = 0;
-
- protected:
-  QString ChooseFile(const FileChoice&) override {
-    ++files_asked;
-    return {};
-  }
-};
 
 std::string ReadBytes(const QString& path) {
   std::ifstream in(ToPath(path), std::ios::binary);
@@ -258,16 +233,16 @@ void RecoveryTest::StartOffersANewerCopy() {
 
   QCOMPARE(window.boxes.size(), size_t{asked ? 1u : 0u});
   if (asked) {
-    QVERIFY2(window.boxes[0].find(kRestoreQuestion + " \"" + FromQString(vocabulary_) + "\"") !=
+    QVERIFY2(window.boxes[0].text.find(kRestoreQuestion + " \"" + FromQString(vocabulary_) + "\"") !=
                  std::string::npos,
-             window.boxes[0].c_str());
+             window.boxes[0].text.c_str());
   }
   QCOMPARE(Holds(SentencesOf(brain), "Il mare \xE8 blu."), restored);
   QCOMPARE(QFile::exists(copy), copy_kept);
   QCOMPARE(window.CurrentFile(), vocabulary_);
   QCOMPARE(ReadBytes(vocabulary_), on_disk);
   // A missing vocabulary is not asked for when the copy stands in for it.
-  QCOMPARE(window.files_asked, restored || vocabulary_exists ? 0 : 1);
+  QCOMPARE(window.choices.size(), size_t{restored || vocabulary_exists ? 0u : 1u});
 
   // Restored, the brain is still to be saved: Salva writes it over the
   // vocabulary without asking, and the copy goes.

@@ -26,44 +26,11 @@
 #include "headless_display.h"
 #include "ui/frm_main.h"
 #include "ui/qt_text.h"
+#include "scripted_main.h"
 
 using namespace boq;
 
 namespace {
-
-struct Box {
-  std::string text;
-  MessageIcon icon;
-  MessageButtons buttons;
-};
-
-// The main window with its questions answered by the script. With no answer
-// queued, a box takes OK, No, Cancel or Ignore and a file dialog is cancelled.
-class ScriptedMain : public frmMain {
- public:
-  explicit ScriptedMain(Brain& brain) : frmMain(brain) {}
-
-  MessageResult ShowMessage(const std::string& text, const std::string&, MessageIcon icon,
-                            MessageButtons buttons) override {
-    boxes.push_back({text, icon, buttons});
-    if (answers.empty()) return DefaultAnswer(buttons);
-    const MessageResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-
-  std::deque<MessageResult> answers;
-  std::vector<Box> boxes;
-  std::deque<QString> files;
-
- protected:
-  QString ChooseFile(const FileChoice&) override {
-    if (files.empty()) return {};
-    const QString file = files.front();
-    files.pop_front();
-    return file;
-  }
-};
 
 std::string ReadBytes(const QString& path) {
   std::ifstream in(ToPath(path), std::ios::binary);

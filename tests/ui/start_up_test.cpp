@@ -22,31 +22,31 @@
 #include "brain/code_text.h"
 #include "ui/command_line.h"
 #include "ui/frm_main.h"
+#include "scripted_main.h"
 
 using namespace boq;
 
 namespace {
 
-// The main window with its questions answered at once: the closing question
-// takes No (close without saving), other boxes their default answer, and file
-// dialogs are cancelled. Boxes and dialogs are recorded.
-class ScriptedMain : public frmMain {
+// The main window as it starts: the closing question takes No (close
+// without saving), everything else as ScriptedMain answers it.
+class StartingMain : public ScriptedMain {
  public:
-  explicit ScriptedMain(Brain& brain) : frmMain(brain) {}
+  explicit StartingMain(Brain& brain) : ScriptedMain(brain) {}
 
-  MessageResult ShowMessage(const std::string& text, const std::string&, MessageIcon,
+  MessageResult ShowMessage(const std::string& text, const std::string& title, MessageIcon icon,
                             MessageButtons buttons) override {
-    boxes.push_back(text);
-    return buttons == MessageButtons::kYesNoCancel ? MessageResult::kNo : DefaultAnswer(buttons);
+    if (buttons == MessageButtons::kYesNoCancel && answers.empty()) {
+      answers.push_back(MessageResult::kNo);
+    }
+    return ScriptedMain::ShowMessage(text, title, icon, buttons);
   }
 
-  std::vector<std::string> boxes;
-  std::vector<QString> dialog_titles;
-
- protected:
-  QString ChooseFile(const FileChoice& choice) override {
-    dialog_titles.push_back(choice.title);
-    return {};
+  // The titles of the file dialogs it opened.
+  std::vector<QString> DialogTitles() const {
+    std::vector<QString> titles;
+    for (const FileChoice& choice : choices) titles.push_back(choice.title);
+    return titles;
   }
 };
 
@@ -160,7 +160,7 @@ void StartUpTest::FileOnTheCommandLineIsOpenedAndBecomesCurrent() {
   SaveBrain(Work("THINK.BOQ"), {"il cane abbaia."});
   SaveBrain(Work("gatti.boq"), {"il gatto dorme.", "il gatto mangia."});
   Brain brain;
-  ScriptedMain window(brain);
+  StartingMain window(brain);
   window.OpenAtStart(Work("gatti.boq"));
   window.SetFirstStart(StarterIn(Work("THINK.BOQ")));
 
@@ -169,7 +169,7 @@ void StartUpTest::FileOnTheCommandLineIsOpenedAndBecomesCurrent() {
   QCOMPARE(SentenceCount(brain), 2);
   QCOMPARE(window.CurrentFile(), Work("gatti.boq"));
   QVERIFY(window.boxes.empty());
-  QVERIFY(window.dialog_titles.empty());
+  QVERIFY(window.choices.empty());
   // The file was opened, not copied: the data folder was not touched.
   QVERIFY(!QFile::exists(Data()));
 }
@@ -183,7 +183,7 @@ void StartUpTest::FileOnTheCommandLineThatDoesNotLoadIsReported() {
   QSettings(QStringLiteral("BOQ"), QStringLiteral("BOQ"))
       .setValue(SettingPath(Setting::kVocabolario), Work("THINK.BOQ"));
   Brain brain;
-  ScriptedMain window(brain);
+  StartingMain window(brain);
   window.OpenAtStart(Work("lettera.boq"));
 
   window.Form_Activate();
@@ -191,7 +191,7 @@ void StartUpTest::FileOnTheCommandLineThatDoesNotLoadIsReported() {
   // The refusal is shown, and start-up goes on with the remembered file, so
   // that a later Salva writes the brain where it came from.
   QCOMPARE(window.boxes.size(), size_t{1});
-  QVERIFY2(window.boxes[0].find("lettera.boq") != std::string::npos, window.boxes[0].c_str());
+  QVERIFY2(window.boxes[0].text.find("lettera.boq") != std::string::npos, window.boxes[0].text.c_str());
   QCOMPARE(window.CurrentFile(), Work("THINK.BOQ"));
   QCOMPARE(SentenceCount(brain), 1);
 }
@@ -227,19 +227,19 @@ void StartUpTest::FirstStartLoads() {
   }
   const std::string data_bytes = ReadBytes(data_brain);
   Brain brain;
-  ScriptedMain window(brain);
+  StartingMain window(brain);
   window.SetFirstStart(StarterIn(starter));
 
   window.Form_Activate();
 
   QVERIFY(window.boxes.empty());
   if (loaded.isEmpty()) {
-    QCOMPARE(window.dialog_titles, std::vector<QString>{"Apertura vocabolario di BOQ"});
+    QCOMPARE(window.DialogTitles(), std::vector<QString>{"Apertura vocabolario di BOQ"});
     QCOMPARE(SentenceCount(brain), 0);
     QVERIFY(!QFile::exists(Data()));
     return;
   }
-  QVERIFY(window.dialog_titles.empty());
+  QVERIFY(window.choices.empty());
   if (loaded == "current") {
     QCOMPARE(window.CurrentFile(), QStringLiteral("THINK.BOQ"));
     QCOMPARE(SentenceCount(brain), 1);
@@ -269,15 +269,15 @@ void StartUpTest::FirstStartCopyThatFailsIsReportedAndApriAsks() {
   QVERIFY(in_the_way.open(QIODevice::WriteOnly));
   in_the_way.close();
   Brain brain;
-  ScriptedMain window(brain);
+  StartingMain window(brain);
   window.SetFirstStart(StarterIn(starter));
 
   window.Form_Activate();
 
   QCOMPARE(window.boxes.size(), size_t{1});
-  QVERIFY2(window.boxes[0].find("Impossibile copiare il vocabolario iniziale") != std::string::npos,
-           window.boxes[0].c_str());
-  QCOMPARE(window.dialog_titles, std::vector<QString>{"Apertura vocabolario di BOQ"});
+  QVERIFY2(window.boxes[0].text.find("Impossibile copiare il vocabolario iniziale") != std::string::npos,
+           window.boxes[0].text.c_str());
+  QCOMPARE(window.DialogTitles(), std::vector<QString>{"Apertura vocabolario di BOQ"});
   QCOMPARE(window.CurrentFile(), QStringLiteral("THINK.BOQ"));
 }
 
