@@ -86,12 +86,8 @@ std::string DialogueToPlainText(const std::vector<ColouredText>& runs) {
 
 Status ExportDialogue(const std::vector<ColouredText>& runs, const std::filesystem::path& path) {
   const std::string content = EndsInRtf(path) ? DialogueToRtf(runs) : DialogueToPlainText(runs);
-  SafeFileWriter writer;
   int error_number = 0;
-  if (writer.Open(path, error_number) && writer.Write(content, error_number) &&
-      writer.Commit(error_number)) {
-    return Status::Ok();
-  }
+  if (SafeFileWriter::WriteWhole(path, content, error_number)) return Status::Ok();
   return Status::Error("Impossibile esportare il dialogo nel file \"" + DisplayName(path) +
                        "\": " + ItalianReason(error_number) + ".");
 }

@@ -102,6 +102,15 @@ class SafeFileWriter {
   // replaced file that failed.
   std::string Reason(int error_number) const;
 
+  // Writes the whole of bytes as target, safely as above; false with
+  // error_number set on failure.
+  static bool WriteWhole(const std::filesystem::path& target, std::string_view bytes,
+                         int& error_number) {
+    SafeFileWriter writer;
+    return writer.Open(target, error_number) && writer.Write(bytes, error_number) &&
+           writer.Commit(error_number);
+  }
+
  private:
   bool CreateTemporary(const std::filesystem::path& folder, int& error_number);
   bool KeepReplacedFile(int& error_number);

@@ -31,12 +31,8 @@ std::string SentencesToText(const Brain& brain) {
 
 Status ExportSentences(const Brain& brain, const std::filesystem::path& path) {
   const std::string content = SentencesToText(brain);
-  SafeFileWriter writer;
   int error_number = 0;
-  if (writer.Open(path, error_number) && writer.Write(content, error_number) &&
-      writer.Commit(error_number)) {
-    return Status::Ok();
-  }
+  if (SafeFileWriter::WriteWhole(path, content, error_number)) return Status::Ok();
   return Status::Error("Impossibile esportare le frasi nel file \"" + DisplayName(path) +
                        "\": " + ItalianReason(error_number) + ".");
 }

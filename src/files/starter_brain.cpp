@@ -76,9 +76,7 @@ Status ProvideStarterBrain(const fs::path& data_folder, const std::vector<fs::pa
   std::error_code ec;
   fs::create_directories(data_folder, ec);
   if (ec) return RefuseCopy(*starter, brain, ec.value());
-  SafeFileWriter writer;
-  if (!writer.Open(brain, error_number) || !writer.Write(bytes, error_number) ||
-      !writer.Commit(error_number)) {
+  if (!SafeFileWriter::WriteWhole(brain, bytes, error_number)) {
     return RefuseCopy(*starter, brain, error_number);
   }
   return Status::Ok();
