@@ -27,20 +27,14 @@ void Brain::ClearTables() {
   RebuildIndexes();
 }
 
-void Brain::RebuildIndexes(std::vector<uint32_t> hashes, std::optional<VocabularyIndex> index) {
+void Brain::RebuildIndexes(std::optional<VocabularyIndex> index) {
   if (index) {
     index_ = std::move(*index);
   } else {
     index_.Rebuild(tables_.Vocabulary);
   }
   word_index_.Clear(static_cast<size_t>(tables_.Dictionary.Count()));
-  // The hashes first, then the insertions.
-  const DictEntry* entries = tables_.Dictionary.Items().data();
-  if (hashes.size() != tables_.Dictionary.Items().size()) {
-    hashes.resize(tables_.Dictionary.Items().size());
-    for (size_t k = 0; k < hashes.size(); ++k) hashes[k] = WordIndex::Hash(entries[k].Word);
-  }
-  has_repeated_words_ = !word_index_.InsertAll(tables_.Dictionary, hashes);
+  has_repeated_words_ = !word_index_.InsertAll(tables_.Dictionary);
   top_weights_.resize(static_cast<size_t>(tables_.Dictionary.Count()));
   for (int32_t i = tables_.Dictionary.Low(); i <= tables_.Dictionary.High(); ++i)
     RefreshTopWeight(i);
@@ -189,12 +183,11 @@ void Brain::EraseFromVocabulary(size_t offset, size_t count) {
 }
 
 void Brain::ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
-                          std::string vocabulary, std::vector<uint32_t> word_hashes,
-                          std::optional<VocabularyIndex> index) {
+                          std::string vocabulary, std::optional<VocabularyIndex> index) {
   tables_.Dictionary = std::move(dictionary);
   tables_.SentencePointers = std::move(pointers);
   tables_.Vocabulary = std::move(vocabulary);
-  RebuildIndexes(std::move(word_hashes), std::move(index));
+  RebuildIndexes(std::move(index));
 }
 
 void ResetBrain(Brain& brain, Display& display) {

@@ -82,12 +82,10 @@ class Brain {
   void AppendSentence(const CodeString& c);
   // Removes count characters at 0-based offset from the Vocabulary.
   void EraseFromVocabulary(size_t offset, size_t count);
-  // Replaces the three stored tables at once (loading a file). word_hashes,
-  // when given, holds the WordIndex::Hash of every Dictionary word in order;
-  // index, when given, was built over vocabulary.
+  // Replaces the three stored tables at once (loading a file). index, when
+  // given, was built over vocabulary.
   void ReplaceTables(BoundedArray<DictEntry> dictionary, BoundedArray<int32_t> pointers,
-                     std::string vocabulary, std::vector<uint32_t> word_hashes = {},
-                     std::optional<VocabularyIndex> index = std::nullopt);
+                     std::string vocabulary, std::optional<VocabularyIndex> index = std::nullopt);
 
   // History: no index depends on it.
   BoundedArray<CodeString>& History(int list) { return tables_.History[list]; }
@@ -134,8 +132,7 @@ class Brain {
   RandomDraws Random;
 
  private:
-  void RebuildIndexes(std::vector<uint32_t> word_hashes = {},
-                      std::optional<VocabularyIndex> index = std::nullopt);
+  void RebuildIndexes(std::optional<VocabularyIndex> index = std::nullopt);
   // A word counts for TopWeightIndex while it is not empty and a sentence uses it.
   void RefreshTopWeight(int32_t index);
   bool IsUsed(int32_t index) const;

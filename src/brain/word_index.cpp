@@ -40,21 +40,18 @@ bool WordIndex::InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, i
   return true;
 }
 
-bool WordIndex::InsertAll(const BoundedArray<DictEntry>& dictionary,
-                          const std::vector<uint32_t>& hashes) {
-  const std::vector<DictEntry>& entries = dictionary.Items();
+bool WordIndex::InsertAll(const BoundedArray<DictEntry>& dictionary) {
   bool distinct = true;
-  // Each slot is fetched a few words ahead.
-  constexpr size_t kAhead = 8;
-  for (size_t k = 0; k < entries.size(); ++k) {
-    if (k + kAhead < entries.size()) Prefetch(hashes[k + kAhead]);
-    if (entries[k].Word.empty()) continue;
-    const size_t i = Probe(dictionary, entries[k].Word, hashes[k]);
+  for (int32_t index = dictionary.Low(); index <= dictionary.High(); ++index) {
+    const std::string& word = dictionary[index].Word;
+    if (word.empty()) continue;
+    const uint32_t hash = Hash(word);
+    const size_t i = Probe(dictionary, word, hash);
     if (slots_[i] != kFree) {
       distinct = false;
       continue;
     }
-    slots_[i] = MakeSlot(hashes[k], dictionary.Low() + static_cast<int32_t>(k));
+    slots_[i] = MakeSlot(hash, index);
     ++count_;
   }
   return distinct;

@@ -32,17 +32,13 @@ class WordIndex {
   // The same with the word's Hash already known.
   bool Find(const BoundedArray<DictEntry>& dictionary, std::string_view word, uint32_t hash,
             int32_t& index) const;
-  // Starts fetching the slot where a search for a word of this hash begins.
-  void Prefetch(uint32_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(hash)]);
-  }
   // Inserts entry index, whose word has this Hash, unless an entry with the
   // same word is in the table already; false then.
   bool InsertUnlessPresent(const BoundedArray<DictEntry>& dictionary, int32_t index, uint32_t hash);
-  // Inserts every non-empty word of dictionary, whose Hash values hashes
-  // holds in order, into a table just cleared for them; false when a word
-  // stands twice (only its first entry is in the table then).
-  bool InsertAll(const BoundedArray<DictEntry>& dictionary, const std::vector<uint32_t>& hashes);
+  // Inserts every non-empty word of dictionary into a table just cleared for
+  // them; false when a word stands twice (only its first entry is in the
+  // table then).
+  bool InsertAll(const BoundedArray<DictEntry>& dictionary);
   // Entry index, still holding its word, leaves the table.
   void Erase(const BoundedArray<DictEntry>& dictionary, int32_t index);
   // The slot of entry from (still holding its word) now names entry to.

@@ -426,10 +426,6 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   // Entries are made as they are read, with no empty table first.
   BoundedArray<DictEntry> dictionary(dict_low, dict_low - 1);
   dictionary.Reserve(entries);
-  // Hashed here, where the window goes on after each word: mostly far enough
-  // for the faster hash, which reads a little past the word.
-  std::vector<uint32_t> word_hashes;
-  word_hashes.reserve(entries);
 
   display.SetStatus("Caricamento dizionario ...");
   ProgressIndexes dict_progress(dict_low, ProgressStep(dict_high));
@@ -450,7 +446,6 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
     if (!reader.Take(static_cast<uint64_t>(length), word)) {
       return RefuseLoad(display, path, kTruncated);
     }
-    word_hashes.push_back(WordIndex::Hash(word));
     DictEntry& entry = dictionary.EmplaceBack();
     entry.Word.assign(word);
     entry.Weight = weight;
@@ -520,7 +515,7 @@ Status LoadCurrentLayout(Brain& brain, Display& display, const std::filesystem::
   const bool rebuilt = SettlePointers(pointers, index);
 
   brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary),
-                      std::move(word_hashes), std::move(index));
+                      std::move(index));
   display.SetStatus(rebuilt ? kPointersRebuilt : "Ok.");
   return Status::Ok();
 }
@@ -656,7 +651,7 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
     // the text comes back unchanged.
     Brain scratch;
     scratch.ReplaceTables(BoundedArray<DictEntry>(1, 1), BoundedArray<int32_t>(1, 1),
-                          std::move(vocabulary), {}, index);
+                          std::move(vocabulary), index);
     RebuildPointers(scratch, display, 1);
     pointers = scratch.SentencePointers();
     vocabulary = scratch.Vocabulary();
@@ -666,7 +661,7 @@ Status LoadOlderLayout(Brain& brain, Display& display, const std::filesystem::pa
   for (int32_t i = dictionary.Low(); i <= dictionary.High(); ++i) {
     dictionary[i].Weight = static_cast<int32_t>(dictionary[i].Word.size());
   }
-  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary), {},
+  brain.ReplaceTables(std::move(dictionary), std::move(pointers), std::move(vocabulary),
                       std::move(index));
   if (layout_b) {
     brain.History(0) = std::move(history[0]);
