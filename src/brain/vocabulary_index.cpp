@@ -46,7 +46,7 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
     total += region.size;
   }
   // The old arena goes first, so that the two are never held at once.
-  arena_ = Arena();
+  arena_ = {};
   arena_.resize(total);
   dead_ = 0;
   stored_ = total;
@@ -77,7 +77,7 @@ void VocabularyIndex::Grow(Region& region) {
 }
 
 void VocabularyIndex::Pack() {
-  Arena packed;
+  std::vector<uint32_t> packed;
   packed.resize(arena_.size() - dead_);
   size_t begin = 0;
   for (Region& region : regions_) {

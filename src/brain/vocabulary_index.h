@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,49 +84,6 @@ class VocabularyIndex {
   size_t FindPlain(std::string_view vocabulary, std::string_view find) const;
 
  private:
-  // The arena: a buffer whose new entries are left unset, as they are always
-  // written before they are read; growing it moves the entries with one copy.
-  class Arena {
-   public:
-    Arena() = default;
-    // A moved-from arena is empty, and can be used again.
-    Arena(Arena&& other) noexcept { *this = std::move(other); }
-    Arena& operator=(Arena&& other) noexcept {
-      data_ = std::move(other.data_);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
-      return *this;
-    }
-    Arena(const Arena& other) { *this = other; }
-    Arena& operator=(const Arena& other) {
-      if (this == &other) return *this;
-      clear();
-      resize(other.size_);
-      if (size_ > 0) std::memcpy(data(), other.data(), size_ * sizeof(uint32_t));
-      return *this;
-    }
-
-    size_t size() const { return size_; }
-    uint32_t* data() { return data_.get(); }
-    const uint32_t* data() const { return data_.get(); }
-    void clear() { size_ = 0; }
-    void resize(size_t size) {
-      if (size > capacity_) {
-        const size_t capacity = std::max(size, 2 * size_);
-        auto grown = std::make_unique_for_overwrite<uint32_t[]>(capacity);
-        if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_ * sizeof(uint32_t));
-        data_ = std::move(grown);
-        capacity_ = capacity;
-      }
-      size_ = size;
-    }
-
-   private:
-    std::unique_ptr<uint32_t[]> data_;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-  };
-
   // The arena [begin, begin + capacity) belongs to one code; its first size
   // entries are the code's offsets.
   struct Region {
@@ -171,7 +126,7 @@ class VocabularyIndex {
   std::pair<uint16_t, size_t> RarestKey(std::string_view find) const;
 
   std::vector<Region> regions_;
-  Arena arena_;
+  std::vector<uint32_t> arena_;
   // Arena entries that no region owns any more, and offsets in all lists.
   size_t dead_ = 0;
   size_t stored_ = 0;
