@@ -5,34 +5,16 @@
 namespace boq {
 
 void VocabularyIndex::Rebuild(std::string_view vocabulary) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(vocabulary.data());
-  const size_t n = vocabulary.size();
-  auto code_at = [&](size_t p) { return static_cast<uint32_t>(bytes[p] | bytes[p + 1] << 8); };
-  // Two codes from one load: the first in the low half.
-  auto pair_at = [&](size_t p) {
-    return static_cast<uint32_t>(bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16 |
-                                 static_cast<uint32_t>(bytes[p + 3]) << 24);
-  };
   // One pass counts the codes and notes the odd windows; the lists are then
   // laid out back to back, each region exactly as long as its list.
   std::vector<uint32_t> next(size_t{1} << 16 | 1, 0);
   odd_seen_.fill(0);
   odd_windows_.clear();
-  size_t p = 0;
-  for (; p + 4 < n; p += 4) {
-    const uint32_t pair = pair_at(p);
-    ++next[Slot(static_cast<uint16_t>(pair))];
-    ++next[Slot(static_cast<uint16_t>(pair >> 16))];
-    odd_seen_[pair >> 8 & 0xFFFF] = 1;
-    odd_seen_[pair >> 24 | uint32_t{bytes[p + 4]} << 8] = 1;
+  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) {
+    ++next[Slot(KeyAt(vocabulary, p))];
+    // The last code has no odd window after it.
+    if (p + 2 < vocabulary.size()) odd_seen_[KeyAt(vocabulary, p + 1)] = 1;
   }
-  for (; p + 2 < n; p += 2) {
-    const uint32_t code = code_at(p);
-    ++next[Slot(static_cast<uint16_t>(code))];
-    odd_seen_[code >> 8 | uint32_t{bytes[p + 2]} << 8] = 1;
-  }
-  // The last code has no odd window after it.
-  if (p + 1 < n) ++next[Slot(static_cast<uint16_t>(code_at(p)))];
 
   size_t slots = next.size();
   while (slots > 0 && next[slots - 1] == 0) --slots;
@@ -50,13 +32,9 @@ void VocabularyIndex::Rebuild(std::string_view vocabulary) {
   arena_.resize(total);
   dead_ = 0;
   stored_ = total;
-  uint32_t* arena = arena_.data();
-  for (p = 0; p + 3 < n; p += 4) {
-    const uint32_t pair = pair_at(p);
-    arena[next[Slot(static_cast<uint16_t>(pair))]++] = static_cast<uint32_t>(p);
-    arena[next[Slot(static_cast<uint16_t>(pair >> 16))]++] = static_cast<uint32_t>(p + 2);
+  for (size_t p = 0; p + 1 < vocabulary.size(); p += 2) {
+    arena_[next[Slot(KeyAt(vocabulary, p))]++] = static_cast<uint32_t>(p);
   }
-  if (p + 1 < n) arena[next[Slot(static_cast<uint16_t>(code_at(p)))]++] = static_cast<uint32_t>(p);
 }
 
 void VocabularyIndex::Grow(Region& region) {
