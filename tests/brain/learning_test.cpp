@@ -74,8 +74,8 @@ TEST(LearnLine, EmptyLineIsRecordedButNotAdded) {
   EXPECT_EQ(brain.History(1)[10], "");
 }
 
-// A word longer than a vocabulary file can hold would make the brain
-// unsaveable: the whole line is refused, whatever makes the word so long.
+// A sentence of millions of words shows only its beginning in the status
+// line, which ends in "\x85" when it is cut.
 TEST(LearnLine, StatusShowsTheFirstTenThousandWordsOfASentence) {
   for (const int words : {10000, 10001}) {
     SCOPED_TRACE(words);
@@ -90,6 +90,8 @@ TEST(LearnLine, StatusShowsTheFirstTenThousandWordsOfASentence) {
   }
 }
 
+// A word longer than a vocabulary file can hold would make the brain
+// unsaveable: the whole line is refused, whatever makes the word so long.
 TEST(LearnLine, LineWithAWordTooLongForAFileIsRefusedWhole) {
   struct Case {
     const char* name;
